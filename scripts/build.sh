@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Configures and builds into ./build. Extra arguments go to ninja (targets).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+jobs="${VX3_JOBS:-$(nproc)}"
+
+cmake -S . -B build -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="${VX3_PREFIX:-$HOME/.local}" \
+    -DVX3_BUILD_TESTS="${VX3_BUILD_TESTS:-ON}"
+ninja -C build -j "$jobs" "$@"

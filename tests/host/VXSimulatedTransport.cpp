@@ -1,0 +1,61 @@
+#include "host/VXSimulatedTransport.h"
+
+namespace vx::test
+{
+void SimulatedTransport::setCycle (double startPpq, double endPpq) noexcept
+{
+    cycling = endPpq > startPpq;
+    cycleStart = startPpq;
+    cycleEnd = endPpq;
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> SimulatedTransport::getPosition() const
+{
+    if (! positionAvailable)
+        return {};
+
+    PositionInfo info;
+    info.setIsPlaying (playing);
+    info.setPpqPosition (position);
+    info.setTimeInSamples (timeInSamples);
+
+    if (tempo.has_value())
+    {
+        info.setBpm (*tempo);
+
+        if (*tempo > 0.0)
+            info.setTimeInSeconds (position * 60.0 / *tempo);
+    }
+
+    if (signature.has_value())
+    {
+        info.setTimeSignature (*signature);
+
+        if (signature->numerator > 0 && signature->denominator > 0)
+        {
+            const double barLength = signature->numerator * 4.0 / signature->denominator;
+            info.setPpqPositionOfLastBarStart (std::floor (position / barLength) * barLength);
+        }
+    }
+
+    info.setIsLooping (cycling);
+    if (cycling)
+        info.setLoopPoints (LoopPoints { cycleStart, cycleEnd });
+
+    return info;
+}
+
+void SimulatedTransport::advance (int numSamples, double sampleRate) noexcept
+{
+    if (! playing || numSamples <= 0 || sampleRate <= 0.0)
+        return;
+
+    timeInSamples += numSamples;
+
+    if (tempo.has_value() && *tempo > 0.0)
+        position += numSamples / sampleRate * (*tempo / 60.0);
+
+    if (cycling && position >= cycleEnd)
+        position = cycleStart + std::fmod (position - cycleStart, cycleEnd - cycleStart);
+}
+} // namespace vx::test

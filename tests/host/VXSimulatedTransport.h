@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace vx::test
+{
+/** A host transport for headless runs: play and stop, position in quarter notes, tempo, time
+    signature and a cycle (loop) range. The host advances it after every block; a cycle wraps at a
+    block boundary, as most hosts do. Any field may be withheld to imitate hosts that leave it out. */
+class SimulatedTransport : public juce::AudioPlayHead
+{
+public:
+    void play() noexcept                          { playing = true; }
+    void stop() noexcept                          { playing = false; }
+    bool isPlaying() const noexcept               { return playing; }
+
+    void setTempo (double bpm) noexcept           { tempo = bpm; }
+    void withholdTempo() noexcept                 { tempo.reset(); }
+    void setTimeSignature (int numerator, int denominator) noexcept { signature = TimeSignature { numerator, denominator }; }
+    void withholdTimeSignature() noexcept         { signature.reset(); }
+
+    /** Moves the play position (a seek, as when the user clicks in the host's timeline). */
+    void setPpqPosition (double ppq) noexcept     { position = ppq; }
+    double getPpqPosition() const noexcept        { return position; }
+
+    void setCycle (double startPpq, double endPpq) noexcept;
+    void clearCycle() noexcept                    { cycling = false; }
+
+    /** When false, getPosition answers with nothing (a host that offers a play head but no position). */
+    void setPositionAvailable (bool available) noexcept { positionAvailable = available; }
+
+    juce::Optional<PositionInfo> getPosition() const override;
+
+    /** Moves time on by one block. Called by the host after the processor has seen the block. */
+    void advance (int numSamples, double sampleRate) noexcept;
+
+    juce::int64 getTimeInSamples() const noexcept { return timeInSamples; }
+
+private:
+    bool playing = false;
+    bool positionAvailable = true;
+    double position = 0.0;
+    std::optional<double> tempo { 120.0 };
+    std::optional<TimeSignature> signature { TimeSignature { 4, 4 } };
+    bool cycling = false;
+    double cycleStart = 0.0, cycleEnd = 0.0;
+    juce::int64 timeInSamples = 0;
+};
+} // namespace vx::test

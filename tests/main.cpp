@@ -1,0 +1,77 @@
+#include "TestSupport.h"
+#include "platform/VXAppPaths.h"
+
+#include <gtest/gtest.h>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace vx::test
+{
+namespace
+{
+juce::File root;
+}
+
+juce::File testRoot() { return root; }
+juce::File logFile() { return AppPaths::logFile(); }
+
+void runPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+}
+
+bool runMessagesUntil (const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+
+std::vector<EmittedEvent> noteOffsIn (const std::vector<EmittedEvent>& events)
+{
+    std::vector<EmittedEvent> result;
+    for (auto& e : events)
+        if (e.message.isNoteOff())
+            result.push_back (e);
+    return result;
+}
+
+std::vector<EmittedEvent> noteOnsIn (const std::vector<EmittedEvent>& events)
+{
+    std::vector<EmittedEvent> result;
+    for (auto& e : events)
+        if (e.message.isNoteOn())
+            result.push_back (e);
+    return result;
+}
+} // namespace vx::test
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    vx::test::root = juce::File::createTempFile ("vx3-tests");
+    vx::test::root.createDirectory();
+    vx::AppPaths::setRootForTesting (vx::test::root);
+
+    const int result = RUN_ALL_TESTS();
+
+    vx::AppPaths::setRootForTesting ({});
+    vx::test::root.deleteRecursively();
+    return result;
+}

@@ -1,0 +1,247 @@
+// Loads a built Vorlix 3 binary (VST3 bundle or LV2 bundle) through JUCE's plug-in hosting, as a host
+// would, and checks its identity, its parameters, processing at common rates and block sizes, and
+// that its state survives a save, restore and save byte for byte.
+//
+//   vorlix3-plugincheck --format VST3|LV2 <path to the bundle>
+
+#include "ExpectedParameters.h"
+#include "host/VXTestHost.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+constexpr const char* lv2Uri = VX3_LV2_URI;
+
+int failures = 0;
+
+void check (bool ok, const juce::String& what)
+{
+    std::cout << (ok ? "  ok    " : "  FAIL  ") << what << std::endl;
+    if (! ok)
+        ++failures;
+}
+
+std::unique_ptr<juce::AudioPluginFormat> makeFormat (const juce::String& name)
+{
+    if (name == "VST3")
+        return std::make_unique<juce::VST3PluginFormat>();
+    if (name == "LV2")
+        return std::make_unique<juce::LV2PluginFormat>();
+    return nullptr;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::File& bundle,
+                                                 juce::PluginDescription& description)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+
+    if (format.getName() == "LV2")
+    {
+        // LV2 plug-ins are found by URI once the folder holding the bundle has been searched.
+        format.searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false);
+        format.findAllTypesForFile (found, lv2Uri);
+    }
+    else
+    {
+        format.findAllTypesForFile (found, bundle.getFullPathName());
+    }
+
+    check (found.size() == 1, "the bundle holds one plug-in (found " + juce::String (found.size()) + ")");
+    if (found.isEmpty())
+        return nullptr;
+
+    description = *found.getFirst();
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (description, 48000.0, 512, error);
+    check (instance != nullptr, "it loads" + (error.isEmpty() ? juce::String() : ": " + error));
+    return instance;
+}
+
+void checkIdentity (const juce::PluginDescription& d, juce::AudioPluginInstance& p)
+{
+    check (d.name == "Vorlix 3", "name is \"" + d.name + "\"");
+    check (d.manufacturerName == "Vorlix Software", "manufacturer is \"" + d.manufacturerName + "\"");
+    check (d.isInstrument, "it is an instrument");
+    check (p.acceptsMidi() && p.producesMidi(), "MIDI in and out");
+    check (p.getTotalNumInputChannels() == 2 && p.getTotalNumOutputChannels() == 2,
+           "stereo in, stereo out (" + juce::String (p.getTotalNumInputChannels()) + " in, "
+               + juce::String (p.getTotalNumOutputChannels()) + " out)");
+
+    if (d.pluginFormatName == "VST3")
+        check (d.version == "3.0.5", "version is \"" + d.version + "\"");
+}
+
+/** VST3 keeps the processor's parameter order; LV2 parameters carry no order, and JUCE's LV2 hosting
+    lists them sorted, so there each expected parameter is looked up by name. */
+void checkParameters (juce::AudioPluginInstance& p, bool ordered)
+{
+    const auto& parameters = p.getParameters();
+    const int expectedCount = (int) std::size (vx::test::expectedParameters);
+    check (parameters.size() >= expectedCount, juce::String (parameters.size()) + " parameters, at least "
+                                                   + juce::String (expectedCount));
+    if (parameters.size() < expectedCount)
+        return;
+
+    auto findByName = [&parameters] (const juce::String& name) -> juce::AudioProcessorParameter*
+    {
+        for (auto* parameter : parameters)
+            if (parameter->getName (1024) == name)
+                return parameter;
+        return nullptr;
+    };
+
+    int wrongNames = 0, wrongDefaults = 0;
+
+    for (const auto& expected : vx::test::expectedParameters)
+    {
+        auto* parameter = ordered ? parameters[expected.index] : findByName (expected.name);
+        const auto defaultValue = (float) ((expected.defaultValue - expected.start) / (expected.end - expected.start));
+
+        if (parameter == nullptr || parameter->getName (1024) != expected.name)
+        {
+            ++wrongNames;
+            std::cout << "        parameter " << expected.index << " \"" << expected.name << "\" is "
+                      << (parameter == nullptr ? juce::String ("missing") : "\"" + parameter->getName (1024) + "\"")
+                      << std::endl;
+            continue;
+        }
+
+        if (std::abs (parameter->getDefaultValue() - defaultValue) > 1.0e-4f)
+        {
+            ++wrongDefaults;
+            std::cout << "        parameter " << expected.name << " defaults to " << parameter->getDefaultValue()
+                      << ", expected " << defaultValue << std::endl;
+        }
+    }
+
+    check (wrongNames == 0, ordered ? "parameter names in host order" : "every parameter present by name");
+    check (wrongDefaults == 0, "parameter defaults");
+
+    if (ordered)
+    {
+        // loopMode 0 ... 3: 2.4 shows Trigger, 2.6 shows Off.
+        check (parameters[1]->getText (2.4f / 3.0f, 100) == "Trigger", "loopMode at 2.4 shows Trigger");
+        check (parameters[1]->getText (2.6f / 3.0f, 100) == "Off", "loopMode at 2.6 shows Off");
+        check (parameters[104]->getText (17.0f / 33.0f, 100) == "C Minor", "key at 17 shows C Minor");
+    }
+}
+
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& p, const juce::String& name)
+{
+    for (auto* parameter : p.getParameters())
+        if (parameter->getName (1024) == name)
+            return parameter;
+
+    return nullptr;
+}
+
+void checkProcessing (juce::AudioPluginInstance& p)
+{
+    auto* loopMode = parameterNamed (p, "Loop Mode");
+    check (loopMode != nullptr, "Loop Mode found");
+    if (loopMode == nullptr)
+        return;
+
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (int size : { 1, 64, 512, 1024 })
+        {
+            vx::test::TestHost host (p, rate, size);
+            host.transport.setTempo (128.0);
+            host.transport.play();
+
+            const int blocks = juce::jmax (16, (int) (rate * 0.25) / size);
+
+            for (int i = 0; i < blocks; ++i)
+            {
+                if (i % 8 == 0)
+                    host.sendMidi (juce::MidiMessage::noteOn (1, 48 + (i / 8) % 24, (juce::uint8) 100));
+                if (i % 8 == 4)
+                    host.sendMidi (juce::MidiMessage::noteOff (1, 48 + (i / 8) % 24));
+                if (i == blocks / 2)
+                    loopMode->setValueNotifyingHost (1.0f); // Off
+
+                host.processBlock();
+            }
+
+            loopMode->setValueNotifyingHost (0.0f);
+            host.transport.stop();
+            host.processBlock();
+
+            check (host.audioWasFinite(), "no NaN or Inf at " + juce::String (rate) + " Hz, blocks of " + juce::String (size));
+        }
+    }
+}
+
+void checkState (juce::AudioPluginInstance& p)
+{
+    // Move a few parameters off their defaults so the state has something to carry.
+    for (auto* name : { "F#", "Loop Length", "Swing Amount" })
+        if (auto* parameter = parameterNamed (p, name))
+            parameter->setValueNotifyingHost (0.5f);
+
+    juce::MemoryBlock first, second;
+    p.getStateInformation (first);
+    check (first.getSize() > 9, "state saved (" + juce::String ((int) first.getSize()) + " bytes)");
+
+    p.setStateInformation (first.getData(), (int) first.getSize());
+    p.getStateInformation (second);
+    check (first == second, "state restored and saved again byte for byte");
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (argv[i]);
+
+    const auto formatIndex = args.indexOf ("--format");
+    if (formatIndex < 0 || args.size() != 3 || formatIndex > 1)
+    {
+        std::cerr << "usage: vorlix3-plugincheck --format VST3|LV2 <bundle>" << std::endl;
+        return 2;
+    }
+
+    const auto formatName = args[formatIndex + 1];
+    const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (args[formatIndex == 0 ? 2 : 0]));
+
+    // Keep plug-ins installed for the user out of the search, so the built binary is the one checked.
+    const auto home = juce::File::createTempFile ("vx3-plugincheck-home");
+    home.createDirectory();
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    ::setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+
+    auto format = makeFormat (formatName);
+    if (format == nullptr || ! bundle.exists())
+    {
+        std::cerr << "unknown format or missing bundle: " << formatName << " " << bundle.getFullPathName() << std::endl;
+        home.deleteRecursively();
+        return 2;
+    }
+
+    std::cout << "Checking " << formatName << ": " << bundle.getFullPathName() << std::endl;
+
+    {
+        juce::PluginDescription description;
+        if (auto instance = load (*format, bundle, description))
+        {
+            checkIdentity (description, *instance);
+            checkParameters (*instance, formatName == "VST3");
+            checkProcessing (*instance);
+            checkState (*instance);
+        }
+    }
+
+    format.reset();
+    home.deleteRecursively();
+
+    std::cout << (failures == 0 ? "PASSED" : "FAILED") << " (" << failures << " failures)" << std::endl;
+    return failures == 0 ? 0 : 1;
+}
