@@ -114,8 +114,8 @@ juce::AudioPlayHead::PositionInfo Vorlix3AudioProcessor::readPosition() const
 {
     juce::AudioPlayHead::PositionInfo position;
 
-    if (auto* playHead = getPlayHead())
-        if (auto hostPosition = playHead->getPosition())
+    if (auto* hostPlayHead = getPlayHead())
+        if (auto hostPosition = hostPlayHead->getPosition())
             position = *hostPosition;
 
     const auto bpm = position.getBpm();
