@@ -8,7 +8,17 @@ set(VX3_PRODUCT_SOURCES
     core/DebugLogger.cpp
     platform/VXAppPaths.cpp
     platform/VXCrashHandler.cpp
+    core/HostNotifier.cpp
     engine/VXSongKeys.cpp
+    engine/VXRandom.cpp
+    engine/VXWeightTable.cpp
+    engine/VXMusicalTime.cpp
+    engine/VXSequence.cpp
+    engine/VXChords.cpp
+    engine/NoteCreator.cpp
+    engine/CCGenerator.cpp
+    engine/LoopGenerator.cpp
+    platform/VXSemaphore.cpp
     ui/NotificationToast.cpp
     ui/Vorlix3AudioProcessorEditor.cpp
 )

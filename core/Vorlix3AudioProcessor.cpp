@@ -8,11 +8,40 @@ namespace
 {
 constexpr const char* versionText = JucePlugin_VersionString;
 
+constexpr int timeSignatureTimer = 0;
+constexpr int controllerNumbers[8] = { 16, 17, 18, 19, 80, 81, 82, 83 };
+const char* const listenedParameters[] = { "looplength", "generate" };
+
 bool isUsableTimeSignature (const juce::AudioPlayHead::TimeSignature& sig)
 {
     return sig.numerator >= 1 && sig.numerator <= 1000 && sig.denominator >= 1 && sig.denominator <= 1000;
 }
 } // namespace
+
+std::array<std::unique_ptr<vx::CCGenerator>, 8> Vorlix3AudioProcessor::makeControllerLanes (juce::AudioProcessorValueTreeState& state)
+{
+    std::array<std::unique_ptr<vx::CCGenerator>, 8> lanes;
+    for (size_t i = 0; i < 8; ++i)
+        lanes[i] = std::make_unique<vx::CCGenerator> (state, "cc." + juce::String ((int) i + 1));
+    return lanes;
+}
+
+std::array<vx::CCGenerator*, 8> Vorlix3AudioProcessor::lanePointers() const
+{
+    std::array<vx::CCGenerator*, 8> pointers {};
+    for (size_t i = 0; i < 8; ++i)
+        pointers[i] = ccLanes[i].get();
+    return pointers;
+}
+
+vx::CCGenerator& Vorlix3AudioProcessor::getLane (int index) noexcept
+{
+    if (index == 8)
+        return modLane;
+    if (index == 9)
+        return pitchLane;
+    return *ccLanes[(size_t) juce::jlimit (0, 7, index)];
+}
 
 Vorlix3AudioProcessor::Vorlix3AudioProcessor()
     : AudioProcessor (BusesProperties()
@@ -24,18 +53,51 @@ Vorlix3AudioProcessor::Vorlix3AudioProcessor()
 {
     log->instanceStarted (log.getReferenceCount() == 1);
     juce::Logger::writeToLog (vx::systemLine (wrapperType));
+    vx::Random::seedFromClock();
 
     thruValue = parameters.getRawParameterValue ("thru");
     loopModeValue = parameters.getRawParameterValue ("loopMode");
 
+    loopGenerator.setListener (this);
+
     auto& state = parameters.state;
+    state.addListener (this);
+    for (auto* id : listenedParameters)
+        parameters.addParameterListener (id, this);
+
     state.setProperty ("ppq", (double) ticksPerQuarter, nullptr);
     state.setProperty ("nume", 4, nullptr);
     state.setProperty ("deno", 4, nullptr);
     state.setProperty ("version", versionText, nullptr);
+
+    for (size_t i = 0; i < 8; ++i)
+    {
+        ccLanes[i]->setControllerNumber (controllerNumbers[i]);
+        ccLanes[i]->initialise();
+    }
+
+    modLane.setControllerNumber (1);
+    pitchLane.setKind (vx::CCGenerator::pitchBendLane);
+    modLane.initialise();
+    pitchLane.initialise();
+    noteCreator.initialise();
+
+    startTimer (timeSignatureTimer, 100);
 }
 
-Vorlix3AudioProcessor::~Vorlix3AudioProcessor() = default;
+Vorlix3AudioProcessor::~Vorlix3AudioProcessor()
+{
+    // The generator thread stops first, so no finished loop can reach a processor being destroyed.
+    loopGenerator.shutdown (100);
+    loopGenerator.setListener (nullptr);
+    cancelPendingUpdate();
+    stopTimer (timeSignatureTimer);
+
+    for (auto* id : listenedParameters)
+        parameters.removeParameterListener (id, this);
+
+    parameters.state.removeListener (this);
+}
 
 const juce::String Vorlix3AudioProcessor::getName() const { return JucePlugin_Name; }
 double Vorlix3AudioProcessor::getTailLengthSeconds() const { return 0.0; }
@@ -96,6 +158,117 @@ void Vorlix3AudioProcessor::setStateInformation (const void* data, int sizeInByt
 }
 
 //==============================================================================
+//==============================================================================
+void Vorlix3AudioProcessor::setCurrentSequence (const vx::Sequence& sequence, bool addToHistory)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
+    generateRequested = false;
+    currentSequence = sequence;
+    parameters.state.setProperty ("midiClip", vx::sequenceToText (currentSequence), nullptr);
+    loopLengthChanged = true;
+
+    if (addToHistory)
+    {
+        sequenceHistory.push_back (currentSequence);
+        historyIndex = (int) sequenceHistory.size() - 1;
+    }
+}
+
+void Vorlix3AudioProcessor::loopGenerated (vx::Sequence sequence)
+{
+    // Generation thread: the state tree is written on the message thread.
+    {
+        const juce::ScopedLock sl (generatedLock);
+        generatedLoops.push_back (std::move (sequence));
+    }
+
+    triggerAsyncUpdate();
+}
+
+void Vorlix3AudioProcessor::handleAsyncUpdate()
+{
+    std::vector<vx::Sequence> loops;
+    {
+        const juce::ScopedLock sl (generatedLock);
+        loops.swap (generatedLoops);
+    }
+
+    for (auto& loop : loops)
+        setCurrentSequence (loop, true);
+}
+
+void Vorlix3AudioProcessor::parameterChanged (const juce::String& id, float)
+{
+    if (id == "generate")
+    {
+        // The parameter's own value, not the one passed along: hosts may deliver changes late.
+        const bool on = parameters.getRawParameterValue ("generate")->load() != 0.0f;
+
+        if (on && ! generateWasOn.exchange (on))
+        {
+            generateRequested = true;
+            loopGenerator.requestLoop();
+        }
+
+        generateWasOn = on;
+    }
+    else if (id == "looplength")
+    {
+        loopLengthChanged = true;
+    }
+}
+
+void Vorlix3AudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree == parameters.state && (property == juce::Identifier ("nume") || property == juce::Identifier ("deno")))
+        readTimeSignatureFromTree();
+}
+
+void Vorlix3AudioProcessor::readTimeSignatureFromTree()
+{
+    const auto& state = parameters.state;
+    numerator = vx::TimeSignature::sanitise ((int) state.getProperty ("nume", 4));
+    denominator = vx::TimeSignature::sanitise ((int) state.getProperty ("deno", 4));
+}
+
+void Vorlix3AudioProcessor::valueTreeRedirected (juce::ValueTree& tree)
+{
+    if (tree != parameters.state)
+        return;
+
+    // Every cache that follows a tree property reads it again.
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        tree.sendPropertyChangeMessage (tree.getPropertyName (i));
+
+    readTimeSignatureFromTree();
+
+    if (tree.hasProperty ("midiClip"))
+    {
+        sequenceHistory.clear();
+        setCurrentSequence (vx::textToSequence (tree["midiClip"].toString()), true);
+    }
+}
+
+void Vorlix3AudioProcessor::timerCallback (int timerID)
+{
+    if (timerID == timeSignatureTimer)
+        followHostTimeSignature();
+}
+
+void Vorlix3AudioProcessor::followHostTimeSignature()
+{
+    const auto d = vx::TimeSignature::sanitise (hostDenominator.load());
+    const auto n = vx::TimeSignature::sanitise (hostNumerator.load());
+    auto& state = parameters.state;
+
+    if ((float) (double) state.getProperty ("deno", 0) != (float) d)
+        state.setProperty ("deno", d, nullptr);
+
+    if ((float) (double) state.getProperty ("nume", 0) != (float) n)
+        state.setProperty ("nume", n, nullptr);
+}
+
 void Vorlix3AudioProcessor::queueLearnController (int controllerNumber)
 {
     queuedLearnControllers.push (controllerNumber);
@@ -141,6 +314,10 @@ void Vorlix3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     const auto position = readPosition();
     lastPosition = position;
+
+    const auto hostSignature = position.getTimeSignature().orFallback (juce::AudioPlayHead::TimeSignature { 0, 0 });
+    hostNumerator.store (hostSignature.numerator, std::memory_order_relaxed);
+    hostDenominator.store (hostSignature.denominator, std::memory_order_relaxed);
 
     const int thruSwitch = vx::roundParameter (thruValue->load (std::memory_order_relaxed));
     const int mode = vx::roundParameter (loopModeValue->load (std::memory_order_relaxed));

@@ -3,13 +3,23 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "core/DebugLogger.h"
+#include "core/HostNotifier.h"
 #include "core/VXHeldNotes.h"
 #include "core/VXLearnControllerQueue.h"
+#include "engine/CCGenerator.h"
+#include "engine/LoopGenerator.h"
+#include "engine/NoteCreator.h"
+#include "engine/VXMusicalTime.h"
 #include "ui/NotificationToast.h"
 
 /** The plug-in's processor: owner of every engine object and the audio callback that turns the
     host's transport and incoming MIDI into generated MIDI. */
-class Vorlix3AudioProcessor : public juce::AudioProcessor
+class Vorlix3AudioProcessor : public juce::AudioProcessor,
+                              public juce::ValueTree::Listener,
+                              public vx::LoopGenerator::Listener,
+                              public juce::AudioProcessorValueTreeState::Listener,
+                              private juce::MultiTimer,
+                              private juce::AsyncUpdater
 {
 public:
     enum Mode
@@ -50,6 +60,34 @@ public:
     void queueLearnController (int controllerNumber);
 
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
+
+    //==============================================================================
+    /** Makes a sequence the current one: written to "midiClip", handed to the players, and, when
+        asked, appended to the history. Message thread. */
+    void setCurrentSequence (const vx::Sequence& sequence, bool addToHistory);
+
+    const vx::Sequence& getCurrentSequence() const noexcept { return currentSequence; }
+    const std::vector<vx::Sequence>& getSequenceHistory() const noexcept { return sequenceHistory; }
+    int getHistoryIndex() const noexcept { return historyIndex; }
+    bool isGenerateRequested() const noexcept { return generateRequested.load(); }
+
+    vx::NoteCreator& getNoteCreator() noexcept { return noteCreator; }
+    vx::CCGenerator& getLane (int index) noexcept;  // 0 ... 7: cc.1 ... cc.8, 8: mod, 9: pitch
+    vx::LoopGenerator& getLoopGenerator() noexcept { return loopGenerator; }
+    vx::HostNotifier& getHostNotifier() noexcept { return hostNotifier; }
+
+    /** The time signature of the state tree, kept in atomics for the audio and generation threads. */
+    vx::TimeSignature getTimeSignature() const noexcept { return { numerator.load(), denominator.load() }; }
+
+    /** The time-signature follower's work (timer 0 runs it every 100 ms): copies the host's time
+        signature into "nume" and "deno" when it changed. */
+    void followHostTimeSignature();
+
+    //==============================================================================
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+    void valueTreeRedirected (juce::ValueTree&) override;
+    void loopGenerated (vx::Sequence sequence) override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
     const juce::StringArray& getModeNames() const noexcept { return modeNames; }
 
     /** Position inside a four-beat bar, 0 ... 1, for the editor. */
@@ -71,6 +109,13 @@ private:
     void sendQueuedControllers (bool isPlaying, juce::MidiBuffer& midi);
     void dispatch (int mode, const juce::AudioPlayHead::PositionInfo&);
 
+    static std::array<std::unique_ptr<vx::CCGenerator>, 8> makeControllerLanes (juce::AudioProcessorValueTreeState&);
+    std::array<vx::CCGenerator*, 8> lanePointers() const;
+
+    void timerCallback (int timerID) override;
+    void handleAsyncUpdate() override;
+    void readTimeSignatureFromTree();
+
     // Constructed first: the shared log and toast overlay outlive every member that reports to them.
     juce::SharedResourcePointer<vx::SharedLog> log;
     juce::SharedResourcePointer<NotificationToast> toasts;
@@ -82,6 +127,29 @@ private:
     std::atomic<float>* thruValue = nullptr;
     std::atomic<float>* loopModeValue = nullptr;
 
+    vx::NoteCreator noteCreator { parameters };
+    std::array<std::unique_ptr<vx::CCGenerator>, 8> ccLanes = makeControllerLanes (parameters);
+    vx::CCGenerator modLane { parameters, "mod" };
+    vx::CCGenerator pitchLane { parameters, "pitch" };
+
+    // The time signature of the tree for the audio and generation threads, and the host's as the
+    // last block saw it (0 when the host gave none).
+    std::atomic<int> numerator { 4 }, denominator { 4 };
+    std::atomic<int> hostNumerator { 0 }, hostDenominator { 0 };
+
+    vx::LoopGenerator loopGenerator { vx::LoopSettings { parameters.getRawParameterValue ("looplength"),
+                                                         parameters.getRawParameterValue ("ccOnly"), &denominator },
+                                      noteCreator, lanePointers(), modLane, pitchLane };
+    vx::HostNotifier hostNotifier { parameters };
+
+    vx::Sequence currentSequence;
+    std::vector<vx::Sequence> sequenceHistory;
+    int historyIndex = 0;
+
+    // Loops finished on the generation thread, waiting to become current on the message thread.
+    juce::CriticalSection generatedLock;
+    std::vector<vx::Sequence> generatedLoops;
+
     juce::AudioPlayHead::PositionInfo lastPosition;
     std::atomic<float> barPhase { 0.0f };
     std::atomic<int> currentMode { -1 };
@@ -89,8 +157,8 @@ private:
     vx::HeldNotes heldThruNotes;
     vx::LearnControllerQueue queuedLearnControllers;
 
-    bool generateRequested = false;
-    bool generateWasOn = false;
+    std::atomic<bool> generateRequested { false };
+    std::atomic<bool> generateWasOn { false };
     juce::uint32 lastStateRestoreTime = 0;
 
     double sampleRate = 44100.0;

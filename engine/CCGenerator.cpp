@@ -1,0 +1,93 @@
+#include "engine/CCGenerator.h"
+
+namespace vx
+{
+CCGenerator::CCGenerator (juce::AudioProcessorValueTreeState& p, const juce::String& lanePrefix)
+    : parameters (p), prefix (lanePrefix)
+{
+    std::array<int, 128> ramp {};
+    for (int i = 0; i < 128; ++i)
+        ramp[(size_t) i] = i;
+    weights.assign (ramp.data(), 128);
+}
+
+CCGenerator::~CCGenerator()
+{
+    if (initialised)
+    {
+        for (auto* suffix : { ".c", ".g", ".d", ".de" })
+            parameters.removeParameterListener (prefix + suffix, this);
+
+        parameters.state.removeListener (this);
+    }
+}
+
+void CCGenerator::initialise()
+{
+    for (auto* suffix : { ".c", ".g", ".d", ".de" })
+    {
+        const auto id = prefix + suffix;
+        parameters.addParameterListener (id, this);
+        if (auto* value = parameters.getRawParameterValue (id))
+            parameterChanged (id, value->load());
+    }
+
+    parameters.state.addListener (this);
+    initialised = true;
+}
+
+juce::MidiMessage CCGenerator::eventFor (int value) const noexcept
+{
+    if (isPitchBend())
+        return juce::MidiMessage::pitchWheel (1, juce::jlimit (0, 16383, value));
+
+    return juce::MidiMessage::controllerEvent (1, controllerNumber.load() & 127, juce::jlimit (0, 127, value));
+}
+
+juce::MidiMessageSequence CCGenerator::generateSequence (const NoteChoice& note, bool isFirstStep, int remaining)
+{
+    juce::MidiMessageSequence events;
+    generate (note, isFirstStep, remaining, [&events] (int tick, juce::MidiMessage message)
+              {
+                  message.setTimeStamp (tick);
+                  events.addEvent (message);
+              });
+    return events;
+}
+
+void CCGenerator::parameterChanged (const juce::String& id, float value)
+{
+    if (! id.startsWith (prefix))
+        return;
+
+    const auto suffix = id.substring (prefix.length());
+    const auto whole = juce::jlimit (0, 255, (int) value);
+
+    if (suffix == ".c")
+        chance = whole;
+    else if (suffix == ".g")
+        glideChance = whole;
+    else if (suffix == ".d")
+        defaultValue = whole;
+    else if (suffix == ".de")
+        glideDefaults = value != 0.0f;
+}
+
+void CCGenerator::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree != parameters.state || ! tree.hasProperty (property))
+        return;
+
+    const auto name = property.toString();
+
+    if (name == prefix + ".w")
+    {
+        const auto list = parseWeightList (tree.getProperty (property).toString(), 128);
+        weights.assign (list.data(), (int) list.size());
+    }
+    else if (name == prefix + ".cc")
+    {
+        setControllerNumber ((int) tree.getProperty (property));
+    }
+}
+} // namespace vx

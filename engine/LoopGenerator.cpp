@@ -1,0 +1,317 @@
+#include "engine/LoopGenerator.h"
+#include "core/VXParameters.h"
+#include "engine/VXMusicalTime.h"
+
+#include <map>
+#include <set>
+
+namespace vx
+{
+LoopGenerator::LoopGenerator (LoopSettings s, NoteCreator& creator, std::array<CCGenerator*, 8> ccLanes,
+                              CCGenerator& modLane, CCGenerator& pitchLane)
+    : juce::Thread ("GenerationThread"), settings (s), noteCreator (creator)
+{
+    for (size_t i = 0; i < 8; ++i)
+        lanes[i] = ccLanes[i];
+
+    lanes[8] = &modLane;
+    lanes[9] = &pitchLane;
+    startThread();
+}
+
+LoopGenerator::~LoopGenerator()
+{
+    shutdown (100);
+}
+
+void LoopGenerator::shutdown (int timeoutMs)
+{
+    signalThreadShouldExit();
+    wake.post();
+    stopThread (timeoutMs);
+}
+
+void LoopGenerator::setListener (Listener* newListener)
+{
+    listener = newListener;
+}
+
+bool LoopGenerator::requestLoop() noexcept
+{
+    if (busy.load() || pending.exchange (true))
+        return false;
+
+    wake.post();
+    return true;
+}
+
+void LoopGenerator::run()
+{
+    while (! threadShouldExit())
+    {
+        if (! wake.wait (100) || threadShouldExit())
+            continue;
+
+        busy = true;
+        pending = false;
+
+        auto loop = generateLoop ([this] { return threadShouldExit(); });
+
+        if (! threadShouldExit())
+            if (auto* l = listener.load())
+                l->loopGenerated (std::move (loop));
+
+        busy = false;
+    }
+}
+
+//==============================================================================
+Sequence LoopGenerator::generateLoop (const std::function<bool()>& shouldStop, std::optional<uint32_t> seed)
+{
+    if (seed.has_value())
+        Random::seed (*seed);
+    else
+        Random::seedFromClock();
+
+    const int denominator = settings.denominator != nullptr ? settings.denominator->load() : 4;
+    const int loopLength = loopLengthInTicks (denominator, settings.loopLength->load());
+    const bool ccOnly = roundParameter (settings.ccOnly->load()) != 0;
+
+    SequenceBuilder builder;
+    builder.reserve (4096);
+
+    for (int pos = 0; pos < loopLength;)
+    {
+        if (shouldStop != nullptr && shouldStop())
+            return {};
+
+        const auto notes = noteCreator.createNotes (pos);
+        const auto& first = notes.first();
+
+        if (! first.isRest)
+        {
+            const int remaining = loopLength - pos - 1;
+            const bool isFirstStep = pos == 0;
+
+            for (auto* lane : lanes)
+                lane->generate (first, isFirstStep, remaining,
+                                [&builder, pos] (int tick, const juce::MidiMessage& m) { builder.add (m, pos + tick); });
+
+            if (! ccOnly)
+            {
+                for (const auto& note : notes)
+                {
+                    builder.add (juce::MidiMessage::noteOn (1, note.pitch, (juce::uint8) juce::jmin ((int) note.velocity, 127)), pos);
+                    const int off = pos + note.duration >= loopLength ? loopLength - 1 : pos + note.duration;
+                    builder.add (juce::MidiMessage::noteOff (1, note.pitch, (juce::uint8) 0), off);
+                }
+            }
+        }
+
+        pos += first.step;
+    }
+
+    if (shouldStop != nullptr && shouldStop())
+        return {};
+
+    auto sequence = builder.build();
+
+    if (ccOnly)
+    {
+        // The last controller value holds to the loop's end.
+        const juce::MidiMessageSequence::MidiEventHolder* latest = nullptr;
+        for (auto* holder : sequence)
+            if (holder->message.isController()
+                && (latest == nullptr || holder->message.getTimeStamp() > latest->message.getTimeStamp()))
+                latest = holder;
+
+        if (latest != nullptr)
+        {
+            auto copy = latest->message;
+            copy.setTimeStamp (loopLength);
+            sequence.addEvent (copy);
+        }
+    }
+
+    if (sequence.getNumEvents() > 0)
+    {
+        const auto lastTime = sequence.getEndTime();
+        if (lastTime > loopLength)
+            juce::Logger::writeToLog ("ERROR: Generated loop is longer than maximum allowed - " + juce::String (lastTime)
+                                      + " " + juce::String (loopLength));
+    }
+
+    int noteOns = 0, noteOffs = 0;
+    for (auto* holder : sequence)
+    {
+        if (holder->message.isNoteOn())
+            ++noteOns;
+        else if (holder->message.isNoteOff())
+            ++noteOffs;
+    }
+
+    if (noteOns != noteOffs)
+        juce::Logger::writeToLog ("ERROR: Note on and off mismatch - " + juce::String (noteOns) + " " + juce::String (noteOffs));
+
+    return sequence;
+}
+
+//==============================================================================
+CCGenerator* LoopGenerator::laneFor (int partCode) const noexcept
+{
+    return partCode >= 0 && partCode <= pitchBendPart ? lanes[(size_t) partCode] : nullptr;
+}
+
+Sequence LoopGenerator::regeneratePart (const Sequence& original, int partCode)
+{
+    Sequence sequence (original);
+
+    if (auto* lane = laneFor (partCode))
+        regenerateLane (sequence, *lane);
+    else if (partCode == velocityPart)
+        regenerateVelocities (sequence);
+    else if (partCode == notesPart)
+        regenerateNotes (sequence);
+
+    return sequence;
+}
+
+void LoopGenerator::regenerateLane (Sequence& sequence, CCGenerator& lane)
+{
+    const bool bends = lane.isPitchBend();
+    const int controller = lane.getControllerNumber();
+
+    SequenceBuilder builder;
+    builder.reserve ((size_t) sequence.getNumEvents());
+
+    for (auto* holder : sequence)
+    {
+        const auto& m = holder->message;
+        const bool belongsToLane = bends ? m.isPitchWheel() : (m.isController() && m.getControllerNumber() == controller);
+
+        if (! belongsToLane)
+            builder.add (m, m.getTimeStamp());
+    }
+
+    int previousStart = -1;
+    std::vector<SequenceBuilder::TimedEvent> added;
+
+    for (auto* holder : sequence)
+    {
+        const auto& m = holder->message;
+        if (! m.isNoteOn())
+            continue;
+
+        const int start = (int) m.getTimeStamp();
+        if (previousStart >= 0 && start <= previousStart)
+            continue;
+
+        previousStart = start;
+
+        // A note-on without its note-off has no known length: it moves the lane without a glide.
+        const int offTime = holder->noteOffObject != nullptr ? (int) holder->noteOffObject->message.getTimeStamp() : start;
+        NoteChoice note;
+        note.pitch = m.getNoteNumber();
+        note.duration = juce::jmax (0, offTime - start);
+        note.step = note.duration;
+
+        lane.generate (note, false, -1, [&builder, start] (int tick, const juce::MidiMessage& e) { builder.add (e, start + tick); });
+    }
+
+    sequence = builder.build();
+}
+
+void LoopGenerator::regenerateVelocities (Sequence& sequence)
+{
+    for (auto* holder : sequence)
+    {
+        auto& m = holder->message;
+
+        if (m.isNoteOn())
+        {
+            const auto time = m.getTimeStamp();
+            m = juce::MidiMessage::noteOn (m.getChannel(), m.getNoteNumber(), (juce::uint8) noteCreator.chooseVelocity());
+            m.setTimeStamp (time);
+        }
+    }
+}
+
+void LoopGenerator::regenerateNotes (Sequence& sequence)
+{
+    using Holder = juce::MidiMessageSequence::MidiEventHolder;
+
+    // Note-ons grouped by time, each group in sequence order.
+    std::map<double, std::vector<Holder*>> groups;
+    for (auto* holder : sequence)
+        if (holder->message.isNoteOn())
+            groups[holder->message.getTimeStamp()].push_back (holder);
+
+    std::set<Holder*> removed;
+
+    for (auto group = groups.rbegin(); group != groups.rend(); ++group)
+    {
+        // Latest note first.
+        std::vector<Holder*> notes (group->second.rbegin(), group->second.rend());
+        const int tick = (int) group->first;
+
+        std::vector<int> drawn;
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            int pitch = noteCreator.pitchAt (tick);
+            auto isDrawn = [&drawn] (int p) { return std::find (drawn.begin(), drawn.end(), p) != drawn.end(); };
+
+            for (int retry = 0; retry < 20 && isDrawn (pitch); ++retry)
+                pitch = noteCreator.pitchAt (tick);
+
+            if (! isDrawn (pitch))
+                drawn.push_back (pitch);
+        }
+
+        // A new pitch the group already has stays with the last note of that pitch.
+        for (auto p = drawn.begin(); p != drawn.end();)
+        {
+            auto keeper = std::find_if (notes.begin(), notes.end(),
+                                        [pitch = *p] (Holder* h) { return h->message.getNoteNumber() == pitch; });
+
+            if (keeper != notes.end())
+            {
+                notes.erase (keeper);
+                p = drawn.erase (p);
+            }
+            else
+            {
+                ++p;
+            }
+        }
+
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            auto* holder = notes[i];
+
+            if (i < drawn.size())
+            {
+                holder->message.setNoteNumber (drawn[i]);
+                if (holder->noteOffObject != nullptr)
+                    holder->noteOffObject->message.setNoteNumber (drawn[i]);
+            }
+            else
+            {
+                removed.insert (holder);
+                if (holder->noteOffObject != nullptr)
+                    removed.insert (holder->noteOffObject);
+            }
+        }
+    }
+
+    if (! removed.empty())
+    {
+        Sequence kept;
+        for (auto* holder : sequence)
+            if (removed.count (holder) == 0)
+                kept.addEvent (holder->message);
+        sequence.swapWith (kept);
+    }
+
+    matchNotePairs (sequence);
+}
+} // namespace vx

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/CCGenerator.h"
+#include "engine/NoteCreator.h"
+#include "engine/VXSequence.h"
+#include "platform/VXSemaphore.h"
+
+#include <functional>
+#include <optional>
+
+namespace vx
+{
+/** What a loop is built from: the loop length and the controller-only switch are read once per
+    run. The time signature comes from atomics that the processor keeps in step with the state
+    tree, so the generation thread never reads the tree. */
+struct LoopSettings
+{
+    std::atomic<float>* loopLength = nullptr; // `looplength`, real value
+    std::atomic<float>* ccOnly = nullptr;     // `ccOnly`, real value 0 ... 1
+    const std::atomic<int>* denominator = nullptr;
+};
+
+/** Builds whole loops on the "GenerationThread" and regenerates single parts of a loop.
+
+    The thread lives as long as the generator and sleeps between runs; a request wakes it without
+    locks or allocation, so generation may be requested from any thread, the audio thread included
+    (hosts deliver automation there). A request made while a run is going on is ignored, as is
+    starting a thread that is still running. A run checks between steps whether the generator is
+    being destroyed, so stopping never waits for a whole loop. */
+class LoopGenerator : private juce::Thread
+{
+public:
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        virtual void loopGenerated (Sequence sequence) = 0;
+    };
+
+    enum PartCode
+    {
+        firstLanePart = 0, // 0 ... 7: cc.1 ... cc.8
+        modulationPart = 8,
+        pitchBendPart = 9,
+        noPart = 10,
+        notesPart = 11,
+        velocityPart = 12
+    };
+
+    LoopGenerator (LoopSettings settings, NoteCreator& noteCreator, std::array<CCGenerator*, 8> ccLanes,
+                   CCGenerator& modLane, CCGenerator& pitchLane);
+    ~LoopGenerator() override;
+
+    void setListener (Listener* newListener);
+
+    /** Asks for one loop. Returns false when a run is already going on (the request is dropped). */
+    bool requestLoop() noexcept;
+
+    bool isGenerating() const noexcept { return busy.load(); }
+
+    /** Builds a loop on the calling thread, seeding the thread's random state from the clock (or
+        with seed, to repeat a loop). shouldStop is asked between steps; a stopped run returns an
+        empty sequence. */
+    Sequence generateLoop (const std::function<bool()>& shouldStop = nullptr, std::optional<uint32_t> seed = {});
+
+    /** A copy of the sequence with one part (see PartCode) generated anew. */
+    Sequence regeneratePart (const Sequence& sequence, int partCode);
+
+    /** Stops the thread, waiting at most timeoutMs. */
+    void shutdown (int timeoutMs);
+
+private:
+    void run() override;
+    CCGenerator* laneFor (int partCode) const noexcept;
+    void regenerateLane (Sequence& sequence, CCGenerator& lane);
+    void regenerateVelocities (Sequence& sequence);
+    void regenerateNotes (Sequence& sequence);
+
+    LoopSettings settings;
+    NoteCreator& noteCreator;
+    std::array<CCGenerator*, 10> lanes;
+
+    std::atomic<Listener*> listener { nullptr };
+    std::atomic<bool> busy { false };
+    std::atomic<bool> pending { false };
+    Semaphore wake;
+};
+} // namespace vx

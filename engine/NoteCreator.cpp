@@ -1,0 +1,308 @@
+#include "engine/NoteCreator.h"
+
+namespace vx
+{
+namespace
+{
+const char* const lengthIds[] = { "l.dsq", "l.dsqd", "l.sq3", "l.sq", "l.sqd", "l.q3", "l.q", "l.qd",
+                                  "l.c3", "l.c", "l.cd", "l.m3", "l.m", "l.md", "l.b3", "l.b" };
+const char* const pitchClassIds[] = { "n.c", "n.cs", "n.d", "n.ds", "n.e", "n.f", "n.fs", "n.g", "n.gs", "n.a", "n.as", "n.b" };
+
+uint8_t toWeight (float value) noexcept
+{
+    return (uint8_t) juce::jlimit (0, 255, (int) value);
+}
+
+int indexIn (const char* const* ids, int count, const juce::String& id)
+{
+    for (int i = 0; i < count; ++i)
+        if (id == ids[i])
+            return i;
+    return -1;
+}
+
+bool isMessageThread()
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
+} // namespace
+
+const juce::StringArray& NoteCreator::listenedParameters()
+{
+    static const juce::StringArray ids = []
+    {
+        juce::StringArray list (lengthIds, 16);
+        list.addArray (juce::StringArray { "l.leg.low", "l.leg.high", "l.rest" });
+        list.addArray (juce::StringArray (pitchClassIds, 12));
+        for (int n = 1; n <= 16; ++n)
+            list.add ("p." + juce::String (n));
+        for (int n = 0; n <= 9; ++n)
+            list.add ("o." + juce::String (n));
+        return list;
+    }();
+
+    return ids;
+}
+
+NoteCreator::NoteCreator (juce::AudioProcessorValueTreeState& p) : parameters (p)
+{
+    std::array<int, 128> ramp {};
+    for (int i = 0; i < 128; ++i)
+        ramp[(size_t) i] = i;
+    velocityWeights.assign (ramp.data(), 128);
+
+    const int octaves[10] = { 0, 0, 0, 0, 0, 127, 0, 0, 0, 0 };
+    octaveWeights.assign (octaves, 10);
+
+    const int lengths[16] {};
+    lengthWeights.assign (lengths, 16);
+
+    const int voices[16] = { 127 };
+    polyphonyWeights.assign (voices, 16);
+}
+
+NoteCreator::~NoteCreator()
+{
+    stopTimer();
+
+    if (initialised)
+    {
+        for (auto& id : listenedParameters())
+            parameters.removeParameterListener (id, this);
+
+        parameters.state.removeListener (this);
+    }
+}
+
+void NoteCreator::initialise()
+{
+    for (auto& id : listenedParameters())
+    {
+        parameters.addParameterListener (id, this);
+        parameterChanged (id, parameters.getRawParameterValue (id)->load());
+    }
+
+    parameters.state.addListener (this);
+    valueTreePropertyChanged (parameters.state, "v.w");
+    initialised = true;
+    startTimer (20);
+}
+
+//==============================================================================
+int NoteCreator::pitchAt (int tick) const
+{
+    const auto octaves = octaveWeights.snapshot();
+    const int octave = octaves.total <= 1 ? 4 : octaves.choose (100);
+
+    const auto chord = chords.activeChordAt (tick);
+    int pitchClass = 0;
+
+    if (chord.sum > 1)
+    {
+        WeightSnapshot<12> classes;
+        classes.weights = chord.weights;
+        classes.size = 12;
+        classes.total = chord.sum;
+        pitchClass = classes.choose (100);
+    }
+
+    return juce::jlimit (0, 127, pitchClass + 12 * octave);
+}
+
+int NoteCreator::chooseVelocity() const
+{
+    const auto velocity = velocityWeights.snapshot().choose (100);
+    return juce::jlimit (1, 127, velocity);
+}
+
+int NoteCreator::firstEnabledLength() const
+{
+    const auto lengths = lengthWeights.snapshot();
+
+    for (int i = 0; i < lengths.size; ++i)
+        if (lengths.weights[(size_t) i] > 0)
+            return lengthTicks[(size_t) i];
+
+    return 960;
+}
+
+StepNotes NoteCreator::createNotes (int tick) const
+{
+    StepNotes result;
+
+    const auto voices = polyphonyWeights.snapshot();
+    const int count = voices.total > 1 ? juce::jlimit (1, StepNotes::capacity, voices.choose (100) + 1) : 1;
+
+    NoteChoice first;
+    first.pitch = pitchAt (tick);
+    first.velocity = (uint8_t) chooseVelocity();
+
+    // One draw always; all-zero weights fall back to the 180-tick step.
+    const auto lengths = lengthWeights.snapshot();
+    const int lengthIndex = lengths.chooseWith (Random::draw(), 1);
+    first.step = lengthTicks[(size_t) juce::jlimit (0, 15, lengthIndex)];
+
+    // A range whose bounds crossed (the bounds move one after the other) is read in order, so a
+    // note never outlasts its step.
+    int low = legatoLow.load (std::memory_order_relaxed);
+    int high = legatoHigh.load (std::memory_order_relaxed);
+    if (low > high)
+        std::swap (low, high);
+
+    int legato = low;
+    if (low != high)
+        legato = (low + Random::draw() % (high - low)) % 256;
+
+    first.duration = juce::jlimit (1, first.step, (int) (legato / 127.0 * first.step));
+    first.isRest = (uint8_t) (Random::draw() % 127) < (uint8_t) restChance.load (std::memory_order_relaxed);
+    result.add (first);
+
+    if (first.isRest)
+        return result;
+
+    std::array<bool, 128> used {};
+    used[(size_t) first.pitch] = true;
+
+    for (int n = 1; n < count; ++n)
+    {
+        int pitch = pitchAt (tick);
+        for (int retry = 0; retry < 20 && used[(size_t) pitch]; ++retry)
+            pitch = pitchAt (tick);
+
+        const auto velocity = (uint8_t) chooseVelocity();
+
+        if (used[(size_t) pitch])
+            continue;
+
+        used[(size_t) pitch] = true;
+        result.add ({ pitch, velocity, first.step, first.duration, false });
+    }
+
+    return result;
+}
+
+//==============================================================================
+void NoteCreator::setOtherLegatoBound (const char* id, float value)
+{
+    if (auto* parameter = parameters.getParameter (id))
+        parameter->setValueNotifyingHost (value / 127.0f);
+}
+
+void NoteCreator::parameterChanged (const juce::String& id, float value)
+{
+    if (id.startsWith ("l.leg"))
+    {
+        if (id.contains ("high"))
+        {
+            legatoHigh = (int) value;
+            if ((float) legatoLow.load() > value)
+                setOtherLegatoBound ("l.leg.low", value);
+        }
+
+        if (id.contains ("low"))
+        {
+            legatoLow = (int) value;
+            if (value > (float) legatoHigh.load())
+                setOtherLegatoBound ("l.leg.high", value);
+        }
+
+        return;
+    }
+
+    if (id.startsWith ("l."))
+    {
+        if (id == "l.rest")
+            restChance = (int) value;
+        else if (const auto index = indexIn (lengthIds, 16, id); index >= 0)
+            lengthWeights.set (index, toWeight (value));
+        return;
+    }
+
+    if (id.startsWith ("n."))
+    {
+        const auto pitchClass = indexIn (pitchClassIds, 12, id);
+        if (pitchClass < 0)
+            return;
+
+        if (isMessageThread())
+        {
+            writeChordZeroWeight (pitchClass, toWeight (value));
+        }
+        else
+        {
+            pendingPitchWeights[(size_t) pitchClass].store (toWeight (value));
+            pendingPitchMask.fetch_or (1u << pitchClass);
+        }
+        return;
+    }
+
+    if (id.startsWith ("p."))
+    {
+        const auto voices = id.substring (2).getIntValue();
+        if (voices >= 1 && voices <= 16 && id == "p." + juce::String (voices))
+            polyphonyWeights.set (voices - 1, toWeight (value));
+        return;
+    }
+
+    if (id.startsWith ("o."))
+    {
+        const auto octave = id.substring (2).getIntValue();
+        if (octave >= 0 && octave <= 9 && id == "o." + juce::String (octave))
+            octaveWeights.set (octave, toWeight (value));
+    }
+}
+
+void NoteCreator::flushPendingChordEdits()
+{
+    const auto mask = pendingPitchMask.exchange (0);
+
+    for (int pitchClass = 0; pitchClass < 12; ++pitchClass)
+        if ((mask & (1u << pitchClass)) != 0)
+            writeChordZeroWeight (pitchClass, pendingPitchWeights[(size_t) pitchClass].load());
+}
+
+void NoteCreator::writeChordZeroWeight (int pitchClass, int weight)
+{
+    auto chord = chords.chordZero();
+    chord.weights[(size_t) pitchClass] = (uint8_t) weight;
+    chord.updateSum();
+    parameters.state.setProperty ("chord.0", chordToText (chord), nullptr);
+}
+
+void NoteCreator::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree != parameters.state)
+        return;
+
+    const auto name = property.toString();
+
+    if (name == "v.w")
+    {
+        // Until a curve arrives the initial weights stay.
+        if (! tree.hasProperty (property))
+            return;
+
+        const auto weights = parseWeightList (tree.getProperty (property).toString(), 128);
+        velocityWeights.assign (weights.data(), (int) weights.size());
+    }
+    else if (name.startsWith ("crds"))
+    {
+        chords.applyIdList (tree.getProperty (property).toString());
+    }
+    else if (name.startsWith ("chord"))
+    {
+        const auto id = name.containsChar ('.') ? name.fromFirstOccurrenceOf (".", false, false).getIntValue() : 0;
+
+        if (tree.hasProperty (property))
+        {
+            const auto text = tree.getProperty (property).toString();
+            if (! chords.applyChordProperty (id, &text))
+                juce::Logger::writeToLog ("ERROR: Too many chords; chord " + juce::String (id) + " was not added");
+        }
+        else
+        {
+            chords.applyChordProperty (id, nullptr);
+        }
+    }
+}
+} // namespace vx

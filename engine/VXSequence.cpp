@@ -1,0 +1,277 @@
+#include "engine/VXSequence.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace vx
+{
+namespace
+{
+using Holder = juce::MidiMessageSequence::MidiEventHolder;
+
+int noteKey (const juce::MidiMessage& m) noexcept
+{
+    return (m.getChannel() - 1) * 128 + m.getNoteNumber();
+}
+} // namespace
+
+void matchNotePairs (Sequence& sequence)
+{
+    // open[key] = index of the note-on of that channel and note still waiting for its note-off.
+    std::array<int, 16 * 128> open;
+    open.fill (-1);
+
+    // First pass: where would rule 3 insert note-offs (before which note-on)?
+    std::vector<int> insertBefore;
+
+    for (int i = 0; i < sequence.getNumEvents(); ++i)
+    {
+        const auto& m = sequence.getEventPointer (i)->message;
+
+        if (m.isNoteOn())
+        {
+            auto& waiting = open[(size_t) noteKey (m)];
+            if (waiting >= 0)
+                insertBefore.push_back (i);
+            waiting = i;
+        }
+        else if (m.isNoteOff())
+        {
+            open[(size_t) noteKey (m)] = -1;
+        }
+    }
+
+    if (! insertBefore.empty())
+    {
+        Sequence rebuilt;
+        size_t next = 0;
+
+        for (int i = 0; i < sequence.getNumEvents(); ++i)
+        {
+            const auto& m = sequence.getEventPointer (i)->message;
+
+            if (next < insertBefore.size() && insertBefore[next] == i)
+            {
+                auto off = juce::MidiMessage::noteOff (m.getChannel(), m.getNoteNumber());
+                off.setTimeStamp (m.getTimeStamp());
+                rebuilt.addEvent (off);
+                ++next;
+            }
+
+            rebuilt.addEvent (m);
+        }
+
+        sequence.swapWith (rebuilt);
+    }
+
+    // Second pass: link every note-on to its note-off.
+    std::array<Holder*, 16 * 128> waitingOn;
+    waitingOn.fill (nullptr);
+
+    for (auto* holder : sequence)
+    {
+        const auto& m = holder->message;
+
+        if (m.isNoteOn())
+        {
+            holder->noteOffObject = nullptr;
+            waitingOn[(size_t) noteKey (m)] = holder;
+        }
+        else if (m.isNoteOff())
+        {
+            if (auto*& on = waitingOn[(size_t) noteKey (m)]; on != nullptr)
+            {
+                on->noteOffObject = holder;
+                on = nullptr;
+            }
+        }
+    }
+}
+
+Sequence SequenceBuilder::build()
+{
+    std::stable_sort (events.begin(), events.end(),
+                      [] (const TimedEvent& a, const TimedEvent& b) { return a.time < b.time; });
+
+    Sequence sequence;
+    for (auto& e : events)
+    {
+        e.message.setTimeStamp (e.time);
+        sequence.addEvent (e.message); // sorted input: each add lands at the end at once
+    }
+
+    events.clear();
+    matchNotePairs (sequence);
+    return sequence;
+}
+
+//==============================================================================
+juce::String sequenceToText (const Sequence& sequence)
+{
+    juce::String text;
+    text.preallocateBytes ((size_t) sequence.getNumEvents() * 14);
+
+    const int numEvents = sequence.getNumEvents();
+
+    for (int i = 0; i < numEvents; ++i)
+    {
+        const auto& m = sequence.getEventPointer (i)->message;
+        const auto* data = m.getRawData();
+        const int status = m.getRawDataSize() > 0 ? data[0] : 0;
+        const auto tick = juce::String ((juce::int64) m.getTimeStamp());
+
+        if (status >= 0x80 && status <= 0x9f)
+        {
+            if ((status & 0xf0) == 0x90 && m.getVelocity() != 0)
+                text << "NOn:" << m.getNoteNumber() << ":" << (int) m.getVelocity() << ":" << tick;
+            else
+                text << "NOff:" << m.getNoteNumber() << ":" << tick;
+        }
+        else if ((status & 0xf0) == 0xb0)
+        {
+            text << "CC:" << m.getControllerNumber() << ":" << m.getControllerValue() << ":" << tick;
+        }
+        else if ((status & 0xf0) == 0xe0)
+        {
+            text << "P:" << m.getPitchWheelValue() << ":" << tick;
+        }
+
+        if (i < numEvents - 1)
+            text << "|";
+    }
+
+    return text;
+}
+
+namespace
+{
+/** Leading-number reading: blanks skipped, optional sign, digits up to the first non-digit. Values
+    beyond the int range saturate (only their low bits are used afterwards). */
+int readInt (const juce::String& field)
+{
+    auto p = field.getCharPointer();
+    while (p.isWhitespace())
+        ++p;
+
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = (p.getAndAdvance() == '-');
+
+    juce::int64 value = 0;
+    while (p.isDigit())
+    {
+        value = value * 10 + (p.getAndAdvance() - '0');
+        if (value > std::numeric_limits<int>::max())
+        {
+            value = std::numeric_limits<int>::max();
+            while (p.isDigit())
+                ++p;
+        }
+    }
+
+    return (int) (negative ? -value : value);
+}
+
+double readTick (const juce::String& field)
+{
+    const auto value = field.getDoubleValue();
+    return std::isfinite (value) ? value : 0.0;
+}
+
+struct Token
+{
+    juce::MidiMessage message;
+    bool isNoteOff = false;
+};
+
+bool parseToken (const juce::String& token, Token& result)
+{
+    auto fields = juce::StringArray::fromTokens (token, ":", {});
+    while (fields.size() < 4)
+        fields.add ({});
+
+    const auto& name = fields[0];
+
+    if (name == "NOn")
+    {
+        const auto velocity = juce::jmin (readInt (fields[2]) & 255, 127);
+        result.message = juce::MidiMessage::noteOn (1, readInt (fields[1]) & 127, (juce::uint8) velocity);
+        result.message.setTimeStamp (readTick (fields[3]));
+        return true;
+    }
+
+    if (name == "NOff")
+    {
+        result.message = juce::MidiMessage::noteOff (1, readInt (fields[1]) & 127, (juce::uint8) 0);
+        result.message.setTimeStamp (readTick (fields[2]));
+        result.isNoteOff = true;
+        return true;
+    }
+
+    if (name == "CC")
+    {
+        result.message = juce::MidiMessage::controllerEvent (1, readInt (fields[1]) & 127, readInt (fields[2]) & 127);
+        result.message.setTimeStamp (readTick (fields[3]));
+        return true;
+    }
+
+    if (name == "P")
+    {
+        const auto w = readInt (fields[1]);
+        result.message = juce::MidiMessage::pitchWheel (1, ((w >> 7) & 127) * 128 + (w & 127));
+        result.message.setTimeStamp (readTick (fields[2]));
+        return true;
+    }
+
+    return false;
+}
+} // namespace
+
+Sequence textToSequence (const juce::String& text)
+{
+    Sequence sequence;
+
+    if (text.isEmpty())
+        return sequence;
+
+    const auto tokens = juce::StringArray::fromTokens (text, "|", {});
+
+    std::vector<Token> parsed;
+    parsed.reserve ((size_t) tokens.size());
+    bool sorted = true;
+
+    for (const auto& token : tokens)
+    {
+        Token t;
+        if (! parseToken (token, t))
+            continue;
+
+        if (! parsed.empty() && t.message.getTimeStamp() < parsed.back().message.getTimeStamp())
+            sorted = false;
+
+        parsed.push_back (std::move (t));
+    }
+
+    if (sorted)
+    {
+        // In time order each event lands at the end, and matching once at the end gives what matching
+        // after every note-off would: each of those passes sees a prefix of the final sequence.
+        for (auto& t : parsed)
+            sequence.addEvent (t.message);
+
+        matchNotePairs (sequence);
+        return sequence;
+    }
+
+    for (auto& t : parsed)
+    {
+        sequence.addEvent (t.message);
+        if (t.isNoteOff)
+            matchNotePairs (sequence);
+    }
+
+    matchNotePairs (sequence);
+    return sequence;
+}
+} // namespace vx

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+namespace vx
+{
+/** A loop: JUCE's MidiMessageSequence with time stamps in ticks (960 per quarter note), every event
+    on MIDI channel 1. The engine relies on three order rules:
+      1. an event added at time t goes after every event whose time is <= t;
+      2. merging appends the other events shifted in time, then sorts stably by time;
+      3. matching pairs links each note-on to the next note-off of its note and channel; when another
+         note-on of that note comes first, a note-off is inserted at that note-on's time instead. */
+using Sequence = juce::MidiMessageSequence;
+
+/** Rule 3 in one pass over the sequence (JUCE's own matching walks ahead from every note-on, which
+    grows with the square of the sequence's length). */
+void matchNotePairs (Sequence& sequence);
+
+/** Collects a loop's events and builds the sequence once at the end. The result is the sequence
+    that adding each event by rule 1 and merging each batch by rule 2 would give, because both rules
+    amount to a stable sort by time of the events in the order they were added. */
+class SequenceBuilder
+{
+public:
+    void reserve (size_t numEvents) { events.reserve (numEvents); }
+
+    void add (const juce::MidiMessage& message, double time) { events.push_back ({ time, message }); }
+
+    /** Sorts the events stably by time, matches note pairs and returns the sequence. */
+    Sequence build();
+
+    size_t size() const noexcept { return events.size(); }
+
+    struct TimedEvent
+    {
+        double time;
+        juce::MidiMessage message;
+    };
+
+    const std::vector<TimedEvent>& getEvents() const noexcept { return events; }
+
+private:
+    std::vector<TimedEvent> events;
+};
+
+/** The sequence as "midiClip" text: "NOn:pitch:velocity:tick", "NOff:pitch:tick",
+    "CC:controller:value:tick" and "P:value:tick" tokens joined by "|"; other events leave an empty
+    token. Ticks are truncated toward zero. */
+juce::String sequenceToText (const Sequence& sequence);
+
+/** Reads "midiClip" text. Never fails: tokens it cannot read are skipped, fields are read as leading
+    numbers, every data byte is masked into MIDI range, and ticks that are not finite numbers read
+    as 0. */
+Sequence textToSequence (const juce::String& text);
+} // namespace vx

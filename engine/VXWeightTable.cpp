@@ -1,0 +1,74 @@
+#include "engine/VXWeightTable.h"
+
+#include <cmath>
+
+namespace vx
+{
+namespace
+{
+/** Truncates toward zero and keeps the low 8 bits, as an 8-bit cache does; non-numbers give 0. */
+int toWeightByte (double value) noexcept
+{
+    if (! std::isfinite (value))
+        return 0;
+
+    const auto whole = std::fmod (std::trunc (value), 256.0);
+    return ((int) whole + 256) % 256;
+}
+
+/** Nesting depth of brackets and braces outside strings: deep text is refused before parsing. */
+int nestingDepth (const juce::String& text)
+{
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+
+    for (auto c : text)
+    {
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+
+        if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+            deepest = juce::jmax (deepest, ++depth);
+        else if (c == ']' || c == '}')
+            --depth;
+    }
+
+    return deepest;
+}
+} // namespace
+
+std::vector<int> parseWeightList (const juce::String& json, int maxEntries)
+{
+    std::vector<int> result;
+
+    if (nestingDepth (json) > 4)
+        return result;
+
+    const auto parsed = juce::JSON::parse (json);
+
+    if (const auto* array = parsed.getArray())
+    {
+        const int count = juce::jmin (array->size(), maxEntries);
+        result.reserve ((size_t) juce::jmax (0, count));
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& element = array->getReference (i);
+            result.push_back (element.isString() ? toWeightByte (element.toString().getDoubleValue())
+                                                 : toWeightByte ((double) element));
+        }
+    }
+
+    return result;
+}
+} // namespace vx
