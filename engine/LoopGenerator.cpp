@@ -77,8 +77,11 @@ Sequence LoopGenerator::generateLoop (const std::function<bool()>& shouldStop, s
     const int loopLength = loopLengthInTicks (denominator, settings.loopLength->load());
     const bool ccOnly = roundParameter (settings.ccOnly->load()) != 0;
 
+    // A step's events lie between its start and the next step's start, so sorting each step on its
+    // own puts the whole loop in order.
     SequenceBuilder builder;
-    builder.reserve (4096);
+    std::vector<SequenceBuilder::TimedEvent> step;
+    step.reserve (4096);
 
     for (int pos = 0; pos < loopLength;)
     {
@@ -95,17 +98,19 @@ Sequence LoopGenerator::generateLoop (const std::function<bool()>& shouldStop, s
 
             for (auto* lane : lanes)
                 lane->generate (first, isFirstStep, remaining,
-                                [&builder, pos] (int tick, const juce::MidiMessage& m) { builder.add (m, pos + tick); });
+                                [&step, pos] (int tick, const juce::MidiMessage& m) { step.push_back ({ (double) (pos + tick), m }); });
 
             if (! ccOnly)
             {
                 for (const auto& note : notes)
                 {
-                    builder.add (juce::MidiMessage::noteOn (1, note.pitch, (juce::uint8) juce::jmin ((int) note.velocity, 127)), pos);
+                    step.push_back ({ (double) pos, juce::MidiMessage::noteOn (1, note.pitch, (juce::uint8) juce::jmin ((int) note.velocity, 127)) });
                     const int off = pos + note.duration >= loopLength ? loopLength - 1 : pos + note.duration;
-                    builder.add (juce::MidiMessage::noteOff (1, note.pitch, (juce::uint8) 0), off);
+                    step.push_back ({ (double) off, juce::MidiMessage::noteOff (1, note.pitch, (juce::uint8) 0) });
                 }
             }
+
+            builder.addBatch (step);
         }
 
         pos += first.step;
@@ -182,7 +187,6 @@ void LoopGenerator::regenerateLane (Sequence& sequence, CCGenerator& lane)
     const int controller = lane.getControllerNumber();
 
     SequenceBuilder builder;
-    builder.reserve ((size_t) sequence.getNumEvents());
 
     for (auto* holder : sequence)
     {

@@ -89,19 +89,40 @@ void matchNotePairs (Sequence& sequence)
     }
 }
 
+void SequenceBuilder::add (const juce::MidiMessage& message, double time)
+{
+    if (! events.empty() && time < events.back().time)
+        inOrder = false;
+
+    events.push_back ({ time, message });
+}
+
+void SequenceBuilder::addBatch (std::vector<TimedEvent>& batch)
+{
+    std::stable_sort (batch.begin(), batch.end(), [] (const TimedEvent& a, const TimedEvent& b) { return a.time < b.time; });
+
+    for (auto& e : batch)
+        add (e.message, e.time);
+
+    batch.clear();
+}
+
 Sequence SequenceBuilder::build()
 {
-    std::stable_sort (events.begin(), events.end(),
-                      [] (const TimedEvent& a, const TimedEvent& b) { return a.time < b.time; });
+    if (! inOrder)
+        std::stable_sort (events.begin(), events.end(),
+                          [] (const TimedEvent& a, const TimedEvent& b) { return a.time < b.time; });
 
     Sequence sequence;
-    for (auto& e : events)
+    while (! events.empty())
     {
+        auto& e = events.front();
         e.message.setTimeStamp (e.time);
-        sequence.addEvent (e.message); // sorted input: each add lands at the end at once
+        sequence.addEvent (std::move (e.message)); // in time order: each add lands at the end at once
+        events.pop_front();
     }
 
-    events.clear();
+    inOrder = true;
     matchNotePairs (sequence);
     return sequence;
 }

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <deque>
 #include <vector>
 
 namespace vx
@@ -20,29 +21,31 @@ void matchNotePairs (Sequence& sequence);
 
 /** Collects a loop's events and builds the sequence once at the end. The result is the sequence
     that adding each event by rule 1 and merging each batch by rule 2 would give, because both rules
-    amount to a stable sort by time of the events in the order they were added. */
+    amount to a stable sort by time of the events in the order they were added. Events that arrive
+    in time order are not sorted again, and storage grows in chunks, so building stays linear in
+    the number of events and never copies what it holds. */
 class SequenceBuilder
 {
 public:
-    void reserve (size_t numEvents) { events.reserve (numEvents); }
-
-    void add (const juce::MidiMessage& message, double time) { events.push_back ({ time, message }); }
-
-    /** Sorts the events stably by time, matches note pairs and returns the sequence. */
-    Sequence build();
-
-    size_t size() const noexcept { return events.size(); }
-
     struct TimedEvent
     {
         double time;
         juce::MidiMessage message;
     };
 
-    const std::vector<TimedEvent>& getEvents() const noexcept { return events; }
+    void add (const juce::MidiMessage& message, double time);
+
+    /** Adds a batch (for example one step of a loop) after sorting it stably by time. */
+    void addBatch (std::vector<TimedEvent>& batch);
+
+    /** Sorts the events stably by time where needed, matches note pairs and returns the sequence. */
+    Sequence build();
+
+    size_t size() const noexcept { return events.size(); }
 
 private:
-    std::vector<TimedEvent> events;
+    std::deque<TimedEvent> events;
+    bool inOrder = true;
 };
 
 /** The sequence as "midiClip" text: "NOn:pitch:velocity:tick", "NOff:pitch:tick",
