@@ -80,7 +80,8 @@ void generateLoop (benchmark::State& state)
     state.counters["ns_per_event"] = benchmark::Counter ((double) events, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-/** How long a run takes to give up once asked to stop, in the worst setting. */
+/** How long a run takes to give up once asked to stop, in the worst setting, asked after the
+    given number of milliseconds. */
 void stopLatency (benchmark::State& state)
 {
     Generator g;
@@ -94,11 +95,12 @@ void stopLatency (benchmark::State& state)
 
         std::thread run ([&]
                          {
-                             generator.generateLoop ([&stop] { return stop.load(); }, 7);
+                             // The generation thread keeps a cut run's events for later, as here.
+                             const auto partial = generator.generateLoop ([&stop] { return stop.load(); }, 7);
                              stoppedAt = juce::Time::getHighResolutionTicks();
                          });
 
-        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        std::this_thread::sleep_for (std::chrono::milliseconds (state.range (0)));
         const auto askedAt = juce::Time::getHighResolutionTicks();
         stop = true;
         run.join();
@@ -110,4 +112,4 @@ void stopLatency (benchmark::State& state)
 
 BENCHMARK_TEMPLATE (generateLoop, typicalSetting)->Arg (16)->Arg (32)->Arg (64)->Arg (128)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (generateLoop, worstSetting)->Arg (16)->Arg (32)->Arg (64)->Arg (128)->Unit (benchmark::kMillisecond);
-BENCHMARK (stopLatency)->UseManualTime()->Iterations (20)->Unit (benchmark::kMillisecond);
+BENCHMARK (stopLatency)->Arg (20)->Arg (100)->Arg (170)->UseManualTime()->Iterations (10)->Unit (benchmark::kMillisecond);

@@ -11,6 +11,7 @@ set(VX3_PRODUCT_SOURCES
     core/HostNotifier.cpp
     engine/VXSongKeys.cpp
     engine/VXRandom.cpp
+    engine/VXSeqLock.cpp
     engine/VXWeightTable.cpp
     engine/VXMusicalTime.cpp
     engine/VXSequence.cpp

@@ -164,13 +164,13 @@ void Vorlix3AudioProcessor::setCurrentSequence (const vx::Sequence& sequence, bo
     jassert (juce::MessageManager::existsAndIsCurrentThread());
 
     generateRequested = false;
-    currentSequence = sequence;
+    currentSequence = vx::copySequence (sequence);
     parameters.state.setProperty ("midiClip", vx::sequenceToText (currentSequence), nullptr);
     loopLengthChanged = true;
 
     if (addToHistory)
     {
-        sequenceHistory.push_back (currentSequence);
+        sequenceHistory.push_back (vx::copySequence (currentSequence));
         historyIndex = (int) sequenceHistory.size() - 1;
     }
 }
@@ -189,13 +189,24 @@ void Vorlix3AudioProcessor::loopGenerated (vx::Sequence sequence)
 void Vorlix3AudioProcessor::handleAsyncUpdate()
 {
     std::vector<vx::Sequence> loops;
+    std::optional<vx::Sequence> restored;
     {
         const juce::ScopedLock sl (generatedLock);
         loops.swap (generatedLoops);
+        restored.swap (restoredSequence);
     }
+
+    if (restored.has_value())
+        restoreSequence (*restored);
 
     for (auto& loop : loops)
         setCurrentSequence (loop, true);
+}
+
+void Vorlix3AudioProcessor::restoreSequence (const vx::Sequence& sequence)
+{
+    sequenceHistory.clear();
+    setCurrentSequence (sequence, true);
 }
 
 void Vorlix3AudioProcessor::parameterChanged (const juce::String& id, float)
@@ -245,8 +256,23 @@ void Vorlix3AudioProcessor::valueTreeRedirected (juce::ValueTree& tree)
 
     if (tree.hasProperty ("midiClip"))
     {
-        sequenceHistory.clear();
-        setCurrentSequence (vx::textToSequence (tree["midiClip"].toString()), true);
+        auto sequence = vx::textToSequence (tree["midiClip"].toString());
+
+        // Hosts may restore on a thread of their own: the history and the tree are the message
+        // thread's, so the restored loop waits for it there, ahead of any loop generated before.
+        if (juce::MessageManager::existsAndIsCurrentThread())
+        {
+            restoreSequence (sequence);
+        }
+        else
+        {
+            {
+                const juce::ScopedLock sl (generatedLock);
+                restoredSequence = std::move (sequence);
+                generatedLoops.clear();
+            }
+            triggerAsyncUpdate();
+        }
     }
 }
 
@@ -295,9 +321,10 @@ juce::AudioPlayHead::PositionInfo Vorlix3AudioProcessor::readPosition() const
     const auto ppq = position.getPpqPosition();
     const auto sig = position.getTimeSignature();
 
+    // A host that gives no time signature plays in the one of the state tree.
     const bool usable = bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0
                      && ppq.hasValue() && std::isfinite (*ppq)
-                     && sig.hasValue() && isUsableTimeSignature (*sig);
+                     && (! sig.hasValue() || isUsableTimeSignature (*sig));
 
     if (! usable)
         position.setIsPlaying (false);
@@ -315,9 +342,12 @@ void Vorlix3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const auto position = readPosition();
     lastPosition = position;
 
-    const auto hostSignature = position.getTimeSignature().orFallback (juce::AudioPlayHead::TimeSignature { 0, 0 });
-    hostNumerator.store (hostSignature.numerator, std::memory_order_relaxed);
-    hostDenominator.store (hostSignature.denominator, std::memory_order_relaxed);
+    // The follower keeps the last time signature the host gave when a block brings none.
+    if (const auto hostSignature = position.getTimeSignature())
+    {
+        hostNumerator.store (hostSignature->numerator, std::memory_order_relaxed);
+        hostDenominator.store (hostSignature->denominator, std::memory_order_relaxed);
+    }
 
     const int thruSwitch = vx::roundParameter (thruValue->load (std::memory_order_relaxed));
     const int mode = vx::roundParameter (loopModeValue->load (std::memory_order_relaxed));

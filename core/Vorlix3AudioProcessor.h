@@ -115,6 +115,7 @@ private:
     void timerCallback (int timerID) override;
     void handleAsyncUpdate() override;
     void readTimeSignatureFromTree();
+    void restoreSequence (const vx::Sequence& sequence);
 
     // Constructed first: the shared log and toast overlay outlive every member that reports to them.
     juce::SharedResourcePointer<vx::SharedLog> log;
@@ -149,6 +150,7 @@ private:
     // Loops finished on the generation thread, waiting to become current on the message thread.
     juce::CriticalSection generatedLock;
     std::vector<vx::Sequence> generatedLoops;
+    std::optional<vx::Sequence> restoredSequence;
 
     juce::AudioPlayHead::PositionInfo lastPosition;
     std::atomic<float> barPhase { 0.0f };

@@ -41,7 +41,7 @@ juce::MidiMessage CCGenerator::eventFor (int value) const noexcept
     if (isPitchBend())
         return juce::MidiMessage::pitchWheel (1, juce::jlimit (0, 16383, value));
 
-    return juce::MidiMessage::controllerEvent (1, controllerNumber.load() & 127, juce::jlimit (0, 127, value));
+    return juce::MidiMessage::controllerEvent (1, controllerNumber.load(), juce::jlimit (0, 127, value));
 }
 
 juce::MidiMessageSequence CCGenerator::generateSequence (const NoteChoice& note, bool isFirstStep, int remaining)
@@ -75,7 +75,7 @@ void CCGenerator::parameterChanged (const juce::String& id, float value)
 
 void CCGenerator::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (tree != parameters.state || ! tree.hasProperty (property))
+    if (tree != parameters.state)
         return;
 
     const auto name = property.toString();
@@ -85,7 +85,7 @@ void CCGenerator::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
         const auto list = parseWeightList (tree.getProperty (property).toString(), 128);
         weights.assign (list.data(), (int) list.size());
     }
-    else if (name == prefix + ".cc")
+    else if (name == prefix + ".cc" && tree.hasProperty (property))
     {
         setControllerNumber ((int) tree.getProperty (property));
     }

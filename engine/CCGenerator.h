@@ -31,7 +31,7 @@ public:
     void initialise();
 
     void setKind (Kind newKind) noexcept            { kind = newKind; }
-    void setControllerNumber (int number) noexcept  { controllerNumber = juce::jlimit (0, 127, number); }
+    void setControllerNumber (int number) noexcept  { controllerNumber = number & 127; }
     int getControllerNumber() const noexcept        { return controllerNumber.load(); }
     bool isPitchBend() const noexcept               { return kind.load() == pitchBendLane; }
     const juce::String& getPrefix() const noexcept  { return prefix; }
@@ -112,7 +112,7 @@ void CCGenerator::generate (const NoteChoice& note, bool isFirstStep, int remain
             start = defaultValue.load (std::memory_order_relaxed);
 
         // Single precision on purpose: the accumulated sum decides which ticks carry events.
-        const float increment = (float) (target - start) / (float) length;
+        const float increment = length > 0 ? (float) (target - start) / (float) length : 0.0f;
         float g = (float) start;
 
         if (length > 0)

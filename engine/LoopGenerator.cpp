@@ -54,12 +54,14 @@ void LoopGenerator::run()
 
         busy = true;
         pending = false;
+        discarded.clear();
 
         auto loop = generateLoop ([this] { return threadShouldExit(); });
 
-        if (! threadShouldExit())
-            if (auto* l = listener.load())
-                l->loopGenerated (std::move (loop));
+        if (threadShouldExit())
+            discarded.swapWith (loop);
+        else if (auto* l = listener.load())
+            l->loopGenerated (std::move (loop));
 
         busy = false;
     }
@@ -78,15 +80,15 @@ Sequence LoopGenerator::generateLoop (const std::function<bool()>& shouldStop, s
     const bool ccOnly = roundParameter (settings.ccOnly->load()) != 0;
 
     // A step's events lie between its start and the next step's start, so sorting each step on its
-    // own puts the whole loop in order.
-    SequenceBuilder builder;
-    std::vector<SequenceBuilder::TimedEvent> step;
+    // own and appending it puts the whole loop in order.
+    Sequence sequence;
+    std::vector<TimedEvent> step;
     step.reserve (4096);
 
     for (int pos = 0; pos < loopLength;)
     {
         if (shouldStop != nullptr && shouldStop())
-            return {};
+            return sequence;
 
         const auto notes = noteCreator.createNotes (pos);
         const auto& first = notes.first();
@@ -110,16 +112,16 @@ Sequence LoopGenerator::generateLoop (const std::function<bool()>& shouldStop, s
                 }
             }
 
-            builder.addBatch (step);
+            appendBatch (sequence, step);
         }
 
         pos += first.step;
     }
 
     if (shouldStop != nullptr && shouldStop())
-        return {};
+        return sequence;
 
-    auto sequence = builder.build();
+    matchNotePairs (sequence);
 
     if (ccOnly)
     {
@@ -169,7 +171,7 @@ CCGenerator* LoopGenerator::laneFor (int partCode) const noexcept
 
 Sequence LoopGenerator::regeneratePart (const Sequence& original, int partCode)
 {
-    Sequence sequence (original);
+    auto sequence = copySequence (original);
 
     if (auto* lane = laneFor (partCode))
         regenerateLane (sequence, *lane);
@@ -197,8 +199,7 @@ void LoopGenerator::regenerateLane (Sequence& sequence, CCGenerator& lane)
             builder.add (m, m.getTimeStamp());
     }
 
-    int previousStart = -1;
-    std::vector<SequenceBuilder::TimedEvent> added;
+    std::optional<int> previousStart;
 
     for (auto* holder : sequence)
     {
@@ -207,7 +208,7 @@ void LoopGenerator::regenerateLane (Sequence& sequence, CCGenerator& lane)
             continue;
 
         const int start = (int) m.getTimeStamp();
-        if (previousStart >= 0 && start <= previousStart)
+        if (previousStart.has_value() && start <= *previousStart)
             continue;
 
         previousStart = start;

@@ -58,8 +58,8 @@ public:
     bool isGenerating() const noexcept { return busy.load(); }
 
     /** Builds a loop on the calling thread, seeding the thread's random state from the clock (or
-        with seed, to repeat a loop). shouldStop is asked between steps; a stopped run returns an
-        empty sequence. */
+        with seed, to repeat a loop). shouldStop is asked between steps; a stopped run returns at
+        once with the part it had built (not a usable loop). */
     Sequence generateLoop (const std::function<bool()>& shouldStop = nullptr, std::optional<uint32_t> seed = {});
 
     /** A copy of the sequence with one part (see PartCode) generated anew. */
@@ -82,6 +82,10 @@ private:
     std::atomic<Listener*> listener { nullptr };
     std::atomic<bool> busy { false };
     std::atomic<bool> pending { false };
+
+    // A run cut short leaves its partial loop here rather than freeing it on the way out, so the
+    // thread stops at once; it goes with the next run or the generator.
+    Sequence discarded;
     Semaphore wake;
 };
 } // namespace vx

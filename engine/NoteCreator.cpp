@@ -83,7 +83,10 @@ void NoteCreator::initialise()
     }
 
     parameters.state.addListener (this);
-    valueTreePropertyChanged (parameters.state, "v.w");
+
+    // Until a curve arrives the initial weights stay.
+    if (parameters.state.hasProperty ("v.w"))
+        valueTreePropertyChanged (parameters.state, "v.w");
     initialised = true;
     startTimer (20);
 }
@@ -142,17 +145,15 @@ StepNotes NoteCreator::createNotes (int tick) const
     const int lengthIndex = lengths.chooseWith (Random::draw(), 1);
     first.step = lengthTicks[(size_t) juce::jlimit (0, 15, lengthIndex)];
 
-    // A range whose bounds crossed (the bounds move one after the other) is read in order, so a
-    // note never outlasts its step.
-    int low = legatoLow.load (std::memory_order_relaxed);
-    int high = legatoHigh.load (std::memory_order_relaxed);
-    if (low > high)
-        std::swap (low, high);
+    const int low = legatoLow.load (std::memory_order_relaxed);
+    const int high = legatoHigh.load (std::memory_order_relaxed);
 
     int legato = low;
     if (low != high)
         legato = (low + Random::draw() % (high - low)) % 256;
 
+    // Bounds that crossed for a moment (they follow each other one callback apart) could give more
+    // than 127: a note never outlasts its step.
     first.duration = juce::jlimit (1, first.step, (int) (legato / 127.0 * first.step));
     first.isRest = (uint8_t) (Random::draw() % 127) < (uint8_t) restChance.load (std::memory_order_relaxed);
     result.add (first);
@@ -226,6 +227,8 @@ void NoteCreator::parameterChanged (const juce::String& id, float value)
 
         if (isMessageThread())
         {
+            // This edit is newer than any still waiting for the timer.
+            pendingPitchMask.fetch_and (~(1u << pitchClass));
             writeChordZeroWeight (pitchClass, toWeight (value));
         }
         else
@@ -278,10 +281,6 @@ void NoteCreator::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
 
     if (name == "v.w")
     {
-        // Until a curve arrives the initial weights stay.
-        if (! tree.hasProperty (property))
-            return;
-
         const auto weights = parseWeightList (tree.getProperty (property).toString(), 128);
         velocityWeights.assign (weights.data(), (int) weights.size());
     }

@@ -3,27 +3,6 @@
 
 namespace vx
 {
-namespace
-{
-int leadingInt (const juce::String& field)
-{
-    // Leading-number reading; huge values keep their low bits as the 8-bit cache would.
-    auto p = field.getCharPointer();
-    while (p.isWhitespace())
-        ++p;
-
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = (p.getAndAdvance() == '-');
-
-    juce::int64 value = 0;
-    while (p.isDigit())
-        value = (value * 10 + (p.getAndAdvance() - '0')) % (juce::int64) 1000000000000;
-
-    return (int) ((negative ? -value : value) % 2147483647);
-}
-} // namespace
-
 void ChordRecord::updateSum() noexcept
 {
     int total = 0;
@@ -47,10 +26,10 @@ ChordRecord readChordText (const juce::String& text)
     const auto fields = juce::StringArray::fromTokens (text, "|", {});
 
     for (int i = 0; i < 12; ++i)
-        chord.weights[(size_t) i] = (uint8_t) (leadingInt (fields[i]) & 0xff);
+        chord.weights[(size_t) i] = (uint8_t) (readLeadingInt (fields[i]) & 0xff);
 
     chord.updateSum();
-    chord.start = leadingInt (fields[13]);
+    chord.start = readLeadingInt (fields[13]);
     return chord;
 }
 
@@ -62,35 +41,6 @@ ChordList::ChordList()
     first.id = 0;
     store (0, first);
     count = 1;
-}
-
-template <typename Read>
-void ChordList::read (Read&& reader) const noexcept
-{
-    for (;;)
-    {
-        const auto before = sequence.load (std::memory_order_acquire);
-
-        if ((before & 1u) == 0)
-        {
-            reader();
-            std::atomic_thread_fence (std::memory_order_acquire);
-
-            if (sequence.load (std::memory_order_relaxed) == before)
-                return;
-        }
-    }
-}
-
-template <typename Change>
-void ChordList::write (Change&& change)
-{
-    const juce::SpinLock::ScopedLockType sl (writeLock);
-    const auto s = sequence.load (std::memory_order_relaxed);
-    sequence.store (s + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_release);
-    change();
-    sequence.store (s + 2, std::memory_order_release);
 }
 
 void ChordList::store (int index, const ChordRecord& chord) noexcept
@@ -127,7 +77,7 @@ bool ChordList::applyChordProperty (int id, const juce::String* text)
 {
     bool stored = true;
 
-    write ([&]
+    lock.write ([&]
            {
                const int n = count.load (std::memory_order_relaxed);
                const int index = findId (id);
@@ -171,7 +121,7 @@ void ChordList::applyIdList (const juce::String& ids)
 {
     const auto listed = juce::StringArray::fromTokens (ids, ",", {});
 
-    write ([&]
+    lock.write ([&]
            {
                int n = count.load (std::memory_order_relaxed);
 
@@ -190,27 +140,28 @@ void ChordList::applyIdList (const juce::String& ids)
            });
 }
 
+int ChordList::findActive (int tick) const noexcept
+{
+    int best = 0, bestStart = 0;
+    const int n = count.load (std::memory_order_relaxed);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto start = slots[(size_t) i].start.load (std::memory_order_relaxed);
+        if (start > 0 && start <= tick && start > bestStart)
+        {
+            bestStart = start;
+            best = i;
+        }
+    }
+
+    return best;
+}
+
 int ChordList::activeIndexAt (int tick) const noexcept
 {
     int result = 0;
-
-    read ([&]
-          {
-              result = 0;
-              int bestStart = 0;
-              const int n = count.load (std::memory_order_relaxed);
-
-              for (int i = 0; i < n; ++i)
-              {
-                  const auto start = slots[(size_t) i].start.load (std::memory_order_relaxed);
-                  if (start > 0 && start <= tick && start > bestStart)
-                  {
-                      bestStart = start;
-                      result = i;
-                  }
-              }
-          });
-
+    lock.read ([&] { result = findActive (tick); });
     return result;
 }
 
@@ -218,44 +169,31 @@ ActiveChord ChordList::activeChordAt (int tick) const noexcept
 {
     ActiveChord chord;
 
-    read ([&]
-          {
-              int best = 0, bestStart = 0;
-              const int n = count.load (std::memory_order_relaxed);
+    lock.read ([&]
+               {
+                   const auto& slot = slots[(size_t) findActive (tick)];
+                   for (size_t w = 0; w < 12; ++w)
+                       chord.weights[w] = slot.weights[w].load (std::memory_order_relaxed);
+               });
 
-              for (int i = 0; i < n; ++i)
-              {
-                  const auto start = slots[(size_t) i].start.load (std::memory_order_relaxed);
-                  if (start > 0 && start <= tick && start > bestStart)
-                  {
-                      bestStart = start;
-                      best = i;
-                  }
-              }
-
-              int total = 0;
-              for (size_t w = 0; w < 12; ++w)
-              {
-                  chord.weights[w] = slots[(size_t) best].weights[w].load (std::memory_order_relaxed);
-                  total += chord.weights[w];
-              }
-              chord.sum = total > 0 ? total : 1;
-          });
-
+    int total = 0;
+    for (auto w : chord.weights)
+        total += w;
+    chord.sum = total > 0 ? total : 1;
     return chord;
 }
 
 int ChordList::indexOfId (int id) const noexcept
 {
     int index = 0;
-    read ([&] { index = findId (id); });
+    lock.read ([&] { index = findId (id); });
     return index;
 }
 
 ChordRecord ChordList::chordZero() const
 {
     ChordRecord chord;
-    read ([&] { chord = load (findId (0)); });
+    lock.read ([&] { chord = load (findId (0)); });
     return chord;
 }
 
@@ -264,7 +202,7 @@ std::vector<ChordRecord> ChordList::getChords() const
     std::vector<ChordRecord> chords;
     chords.reserve (capacity);
 
-    read ([&]
+    lock.read ([&]
           {
               chords.clear();
               const int n = count.load (std::memory_order_relaxed);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/VXSeqLock.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -79,19 +81,14 @@ private:
         std::atomic<int> id { -1 };
     };
 
-    template <typename Read>
-    void read (Read&& reader) const noexcept;
-    template <typename Change>
-    void write (Change&& change);
-
     void store (int index, const ChordRecord& chord) noexcept;
     ChordRecord load (int index) const noexcept;
     int findId (int id) const noexcept;
+    int findActive (int tick) const noexcept;
 
     std::array<Slot, capacity> slots;
     std::atomic<int> count { 0 };
-    std::atomic<uint32_t> sequence { 0 };
-    juce::SpinLock writeLock;
+    SeqLock lock;
 };
 
 //==============================================================================

@@ -1,8 +1,10 @@
 #include "engine/VXSequence.h"
+#include "engine/VXSeqLock.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 namespace vx
 {
@@ -15,6 +17,23 @@ int noteKey (const juce::MidiMessage& m) noexcept
     return (m.getChannel() - 1) * 128 + m.getNoteNumber();
 }
 } // namespace
+
+Sequence copySequence (const Sequence& source)
+{
+    Sequence copy;
+    std::unordered_map<const Holder*, Holder*> copies;
+    copies.reserve ((size_t) source.getNumEvents());
+
+    for (auto* holder : source)
+        copies[holder] = copy.addEvent (holder->message);
+
+    for (auto* holder : source)
+        if (holder->noteOffObject != nullptr)
+            if (auto found = copies.find (holder->noteOffObject); found != copies.end())
+                copies[holder]->noteOffObject = found->second;
+
+    return copy;
+}
 
 void matchNotePairs (Sequence& sequence)
 {
@@ -97,9 +116,50 @@ void SequenceBuilder::add (const juce::MidiMessage& message, double time)
     events.push_back ({ time, message });
 }
 
+namespace
+{
+void sortStably (std::vector<TimedEvent>& batch)
+{
+    const auto earlier = [] (const TimedEvent& a, const TimedEvent& b) { return a.time < b.time; };
+
+    // A step's batch is a handful of runs already in order: insertion sort, which needs no buffer.
+    if (batch.size() <= 64)
+    {
+        for (size_t i = 1; i < batch.size(); ++i)
+        {
+            if (! earlier (batch[i], batch[i - 1]))
+                continue;
+
+            auto moving = std::move (batch[i]);
+            size_t j = i;
+            for (; j > 0 && earlier (moving, batch[j - 1]); --j)
+                batch[j] = std::move (batch[j - 1]);
+            batch[j] = std::move (moving);
+        }
+        return;
+    }
+
+    std::stable_sort (batch.begin(), batch.end(), earlier);
+}
+} // namespace
+
+void appendBatch (Sequence& sequence, std::vector<TimedEvent>& batch)
+{
+    sortStably (batch);
+
+    for (auto& e : batch)
+    {
+        jassert (sequence.getNumEvents() == 0 || e.time >= sequence.getEndTime());
+        e.message.setTimeStamp (e.time);
+        sequence.addEvent (std::move (e.message)); // no earlier than the last event: lands at the end at once
+    }
+
+    batch.clear();
+}
+
 void SequenceBuilder::addBatch (std::vector<TimedEvent>& batch)
 {
-    std::stable_sort (batch.begin(), batch.end(), [] (const TimedEvent& a, const TimedEvent& b) { return a.time < b.time; });
+    sortStably (batch);
 
     for (auto& e : batch)
         add (e.message, e.time);
@@ -167,37 +227,15 @@ juce::String sequenceToText (const Sequence& sequence)
 
 namespace
 {
-/** Leading-number reading: blanks skipped, optional sign, digits up to the first non-digit. Values
-    beyond the int range saturate (only their low bits are used afterwards). */
-int readInt (const juce::String& field)
-{
-    auto p = field.getCharPointer();
-    while (p.isWhitespace())
-        ++p;
+constexpr double maxTick = 1.0e9;
+constexpr size_t maxEventsMatchedAsRead = 4096;
 
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = (p.getAndAdvance() == '-');
-
-    juce::int64 value = 0;
-    while (p.isDigit())
-    {
-        value = value * 10 + (p.getAndAdvance() - '0');
-        if (value > std::numeric_limits<int>::max())
-        {
-            value = std::numeric_limits<int>::max();
-            while (p.isDigit())
-                ++p;
-        }
-    }
-
-    return (int) (negative ? -value : value);
-}
-
+/** Ticks are kept within a billion either way (some 17 minutes of quarter notes at 960 a quarter),
+    so every later conversion to an integer is defined. */
 double readTick (const juce::String& field)
 {
     const auto value = field.getDoubleValue();
-    return std::isfinite (value) ? value : 0.0;
+    return std::isfinite (value) ? juce::jlimit (-maxTick, maxTick, value) : 0.0;
 }
 
 struct Token
@@ -216,15 +254,15 @@ bool parseToken (const juce::String& token, Token& result)
 
     if (name == "NOn")
     {
-        const auto velocity = juce::jmin (readInt (fields[2]) & 255, 127);
-        result.message = juce::MidiMessage::noteOn (1, readInt (fields[1]) & 127, (juce::uint8) velocity);
+        const auto velocity = juce::jmin (readLeadingInt (fields[2]) & 255, 127);
+        result.message = juce::MidiMessage::noteOn (1, readLeadingInt (fields[1]) & 127, (juce::uint8) velocity);
         result.message.setTimeStamp (readTick (fields[3]));
         return true;
     }
 
     if (name == "NOff")
     {
-        result.message = juce::MidiMessage::noteOff (1, readInt (fields[1]) & 127, (juce::uint8) 0);
+        result.message = juce::MidiMessage::noteOff (1, readLeadingInt (fields[1]) & 127, (juce::uint8) 0);
         result.message.setTimeStamp (readTick (fields[2]));
         result.isNoteOff = true;
         return true;
@@ -232,14 +270,14 @@ bool parseToken (const juce::String& token, Token& result)
 
     if (name == "CC")
     {
-        result.message = juce::MidiMessage::controllerEvent (1, readInt (fields[1]) & 127, readInt (fields[2]) & 127);
+        result.message = juce::MidiMessage::controllerEvent (1, readLeadingInt (fields[1]) & 127, readLeadingInt (fields[2]) & 127);
         result.message.setTimeStamp (readTick (fields[3]));
         return true;
     }
 
     if (name == "P")
     {
-        const auto w = readInt (fields[1]);
+        const auto w = readLeadingInt (fields[1]);
         result.message = juce::MidiMessage::pitchWheel (1, ((w >> 7) & 127) * 128 + (w & 127));
         result.message.setTimeStamp (readTick (fields[2]));
         return true;
@@ -285,10 +323,14 @@ Sequence textToSequence (const juce::String& text)
         return sequence;
     }
 
+    // Out of order, pairs are matched after every note-off as the events arrive. That costs a pass
+    // over the sequence each time, so very long unordered texts are matched once at the end.
+    const bool matchAsRead = parsed.size() <= maxEventsMatchedAsRead;
+
     for (auto& t : parsed)
     {
         sequence.addEvent (t.message);
-        if (t.isNoteOff)
+        if (t.isNoteOff && matchAsRead)
             matchNotePairs (sequence);
     }
 

@@ -15,9 +15,24 @@ namespace vx
          note-on of that note comes first, a note-off is inserted at that note-on's time instead. */
 using Sequence = juce::MidiMessageSequence;
 
+/** A copy with the same note pairs. JUCE's own copy looks up every note-off by a linear search,
+    which grows with the square of the sequence's length. */
+Sequence copySequence (const Sequence& source);
+
 /** Rule 3 in one pass over the sequence (JUCE's own matching walks ahead from every note-on, which
     grows with the square of the sequence's length). */
 void matchNotePairs (Sequence& sequence);
+
+struct TimedEvent
+{
+    double time;
+    juce::MidiMessage message;
+};
+
+/** Sorts a batch stably by time (without allocating for small batches) and appends it to the
+    sequence, whose events must all be no later than the batch's earliest. Adding event by event
+    by rule 1 or merging the batch by rule 2 would give the same sequence. Empties the batch. */
+void appendBatch (Sequence& sequence, std::vector<TimedEvent>& batch);
 
 /** Collects a loop's events and builds the sequence once at the end. The result is the sequence
     that adding each event by rule 1 and merging each batch by rule 2 would give, because both rules
@@ -27,11 +42,7 @@ void matchNotePairs (Sequence& sequence);
 class SequenceBuilder
 {
 public:
-    struct TimedEvent
-    {
-        double time;
-        juce::MidiMessage message;
-    };
+    using TimedEvent = vx::TimedEvent;
 
     void add (const juce::MidiMessage& message, double time);
 

@@ -16,28 +16,15 @@ int toWeightByte (double value) noexcept
     return ((int) whole + 256) % 256;
 }
 
-/** Nesting depth of brackets and braces outside strings: deep text is refused before parsing. */
+/** Nesting depth of brackets and braces, counted everywhere (inside strings too, whichever quotes
+    the parser accepts), so deep text is refused before the recursive parser sees it. */
 int nestingDepth (const juce::String& text)
 {
     int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
 
     for (auto c : text)
     {
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
+        if (c == '[' || c == '{')
             deepest = juce::jmax (deepest, ++depth);
         else if (c == ']' || c == '}')
             --depth;

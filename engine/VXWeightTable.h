@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/VXRandom.h"
+#include "engine/VXSeqLock.h"
 
 #include <array>
 #include <atomic>
@@ -39,8 +40,7 @@ struct WeightSnapshot
 };
 
 /** Weights written by listener callbacks on any thread and read by choices on any other, the audio
-    thread included. A sequence lock: a reader copies the table without ever waiting and retries
-    only if a writer changed it meanwhile; writers take a spin lock among themselves. */
+    thread included: a reader copies the table without ever waiting. */
 template <int Capacity>
 class WeightTable
 {
@@ -78,22 +78,12 @@ public:
     {
         WeightSnapshot<Capacity> copy;
 
-        for (;;)
-        {
-            const auto before = sequence.load (std::memory_order_acquire);
-
-            if ((before & 1u) == 0)
-            {
-                copy.size = size.load (std::memory_order_relaxed);
-                for (int i = 0; i < copy.size; ++i)
-                    copy.weights[(size_t) i] = weights[(size_t) i].load (std::memory_order_relaxed);
-
-                std::atomic_thread_fence (std::memory_order_acquire);
-
-                if (sequence.load (std::memory_order_relaxed) == before)
-                    break;
-            }
-        }
+        lock.read ([&]
+                   {
+                       copy.size = size.load (std::memory_order_relaxed);
+                       for (int i = 0; i < copy.size; ++i)
+                           copy.weights[(size_t) i] = weights[(size_t) i].load (std::memory_order_relaxed);
+                   });
 
         int sum = 0;
         for (int i = 0; i < copy.size; ++i)
@@ -105,20 +95,11 @@ public:
 
 private:
     template <typename Change>
-    void write (Change&& change) noexcept
-    {
-        const juce::SpinLock::ScopedLockType sl (writeLock);
-        const auto s = sequence.load (std::memory_order_relaxed);
-        sequence.store (s + 1, std::memory_order_relaxed);
-        std::atomic_thread_fence (std::memory_order_release);
-        change();
-        sequence.store (s + 2, std::memory_order_release);
-    }
+    void write (Change&& change) noexcept { lock.write (change); }
 
     std::array<std::atomic<uint8_t>, Capacity> weights {};
     std::atomic<int> size { 0 };
-    std::atomic<uint32_t> sequence { 0 };
-    juce::SpinLock writeLock;
+    SeqLock lock;
 };
 
 /** Reads a curve's weight list (a JSON array of numbers) into at most maxEntries integers, each

@@ -165,7 +165,11 @@ TEST_F (CCGeneratorTest, ControllerNumbersComeFromTheTree)
     EXPECT_EQ (lane (8).getControllerNumber(), 1);
 
     setProperty ("cc.4.cc", "300");
-    EXPECT_LE (lane (3).getControllerNumber(), 127);
+    EXPECT_EQ (lane (3).getControllerNumber(), 300 & 127);
+    setProperty ("cc.4.cc", -1);
+    EXPECT_EQ (lane (3).getControllerNumber(), 127);
+    processor.getParameterState().state.removeProperty ("cc.4.cc", nullptr);
+    EXPECT_EQ (lane (3).getControllerNumber(), 127) << "a removed number leaves the lane as it was";
 }
 
 TEST_F (CCGeneratorTest, ChanceDecidesHowOftenALaneMoves)

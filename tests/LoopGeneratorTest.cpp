@@ -211,10 +211,11 @@ TEST_F (LoopGeneratorTest, EveryTimeSignatureGivesALoop)
 TEST_F (LoopGeneratorTest, AStopRequestEndsTheRun)
 {
     busySetting();
+    const auto whole = generate (1);
     int steps = 0;
-    const auto loop = generator().generateLoop ([&steps] { return ++steps > 3; }, 1);
-    EXPECT_EQ (loop.getNumEvents(), 0);
+    const auto cut = generator().generateLoop ([&steps] { return ++steps > 3; }, 1);
     EXPECT_EQ (steps, 4) << "asked between steps";
+    EXPECT_LT (cut.getNumEvents(), whole.getNumEvents() / 4);
 }
 
 //==============================================================================

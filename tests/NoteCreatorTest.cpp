@@ -191,6 +191,13 @@ TEST_F (NoteCreatorTest, VelocityFollowsTheCurve)
     EXPECT_EQ (notes().chooseVelocity(), 1) << "velocity 0 becomes 1";
 }
 
+TEST_F (NoteCreatorTest, ARemovedCurveLeavesEveryVelocityAtOneHundred)
+{
+    setProperty ("v.w", EngineFixture::oneHotCurve (20));
+    processor.getParameterState().state.removeProperty ("v.w", nullptr);
+    EXPECT_EQ (notes().chooseVelocity(), 100);
+}
+
 TEST_F (NoteCreatorTest, BadCurvesNeverGiveAnInvalidVelocity)
 {
     const juce::String curves[] = {
@@ -199,6 +206,7 @@ TEST_F (NoteCreatorTest, BadCurvesNeverGiveAnInvalidVelocity)
         EngineFixture::oneHotCurve (127, 128),
         EngineFixture::oneHotCurve (400, 1000),
         "not json", "{\"a\":1}", juce::String::repeatedString ("[", 100000), "[[[[[[1]]]]]]", "[\"12\", true, null]", "",
+        "['\"'," + juce::String::repeatedString ("[", 200000), "[ '[[[[[[[[' , 5]",
     };
 
     for (const auto& curve : curves)
@@ -231,6 +239,16 @@ TEST_F (NoteCreatorTest, PitchClassChangesFromOtherThreadsAreWrittenOnTheMessage
     EXPECT_EQ (notes().getChords().chordZero().weights[11], 0) << "not yet written";
     EXPECT_TRUE (vx::test::runMessagesUntil ([this] { return notes().getChords().chordZero().weights[11] == 127; }));
     EXPECT_TRUE (processor.getParameterState().state["chord.0"].toString().startsWith ("0|0|0|0|0|0|0|0|0|0|0|127|"));
+}
+
+TEST_F (NoteCreatorTest, AnEditOnTheMessageThreadOutranksAnOlderOneWaitingForIt)
+{
+    std::thread automation ([this] { processor.getParameterState().getParameter ("n.e")->setValueNotifyingHost (100.0f / 127.0f); });
+    automation.join();
+    set ("n.e", 20.0f);
+
+    notes().flushPendingChordEdits();
+    EXPECT_EQ (notes().getChords().chordZero().weights[4], 20);
 }
 
 TEST_F (NoteCreatorTest, PitchesFollowTheChordTrack)

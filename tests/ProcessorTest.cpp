@@ -230,7 +230,6 @@ TEST_F (ProcessorTest, UnusableTransportsReadAsStopped)
         { "negative tempo", [] (vx::test::TestHost& h) { h.transport.setTempo (-120.0); } },
         { "infinite tempo", [] (vx::test::TestHost& h) { h.transport.setTempo (std::numeric_limits<double>::infinity()); } },
         { "no tempo", [] (vx::test::TestHost& h) { h.transport.withholdTempo(); } },
-        { "no time signature", [] (vx::test::TestHost& h) { h.transport.withholdTimeSignature(); } },
         { "numerator 0", [] (vx::test::TestHost& h) { h.transport.setTimeSignature (0, 4); } },
         { "denominator 0", [] (vx::test::TestHost& h) { h.transport.setTimeSignature (4, 0); } },
         { "numerator 1001", [] (vx::test::TestHost& h) { h.transport.setTimeSignature (1001, 4); } },
@@ -255,6 +254,16 @@ TEST_F (ProcessorTest, UnusableTransportsReadAsStopped)
         EXPECT_EQ (p.getBarPhase(), 0.0f) << "the Freestyle step did not run";
         EXPECT_TRUE (h.audioWasFinite());
     }
+}
+
+TEST_F (ProcessorTest, AHostWithoutATimeSignatureStillPlays)
+{
+    setMode (freestyleMode);
+    host.transport.withholdTimeSignature();
+    host.transport.setPpqPosition (6.0);
+    host.transport.play();
+    host.processBlock();
+    EXPECT_FLOAT_EQ (processor.getBarPhase(), 0.5f);
 }
 
 TEST_F (ProcessorTest, EmptyBlocksPassThruButAddNothing)

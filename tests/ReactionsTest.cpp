@@ -44,6 +44,18 @@ TEST_F (ReactionsTest, TheTimerFollowsWithinATenthOfASecond)
     EXPECT_EQ ((int) state()["nume"], 7);
 }
 
+TEST_F (ReactionsTest, ABlockWithoutATimeSignatureKeepsTheLastOne)
+{
+    hostPlaysIn (7, 8);
+    host.transport.withholdTimeSignature();
+    host.processBlock();
+    host.transport.setPositionAvailable (false);
+    host.processBlock();
+    processor.followHostTimeSignature();
+    EXPECT_EQ ((int) state()["nume"], 7);
+    EXPECT_EQ ((int) state()["deno"], 8);
+}
+
 TEST_F (ReactionsTest, OnlyRealChangesTouchTheTree)
 {
     hostPlaysIn (4, 4);
@@ -155,9 +167,25 @@ TEST_F (ReactionsTest, ARestoredStateReachesEveryCache)
     EXPECT_EQ (other.processor.getTimeSignature().denominator, 8);
 }
 
+TEST_F (ReactionsTest, AStateRestoredOnAHostThreadBecomesCurrentOnTheMessageThread)
+{
+    setProperty ("midiClip", "NOn:64:100:0|NOff:64:100");
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+
+    EngineFixture other;
+    std::thread hostThread ([&] { other.processor.setStateInformation (saved.getData(), (int) saved.getSize()); });
+    hostThread.join();
+
+    EXPECT_TRUE (other.processor.getSequenceHistory().empty()) << "nothing touched off the message thread";
+    ASSERT_TRUE (vx::test::runMessagesUntil ([&] { return other.processor.getSequenceHistory().size() == 1; }));
+    EXPECT_EQ (vx::sequenceToText (other.processor.getCurrentSequence()), "NOn:64:100:0|NOff:64:100");
+}
+
 TEST_F (ReactionsTest, GarbageInTheTreeLeavesAWorkingModel)
 {
     const juce::String garbage[] = { "", "garbage", "NaN", "1e999", juce::String::repeatedString ("[", 20000),
+                                     "['\"'," + juce::String::repeatedString ("[", 200000), "NOn:60:100:1e300|NOff:60:3e9",
                                      juce::String::repeatedString ("9", 400), "|||,,,:::", "-1,-2,0" };
 
     for (const auto& text : garbage)

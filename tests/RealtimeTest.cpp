@@ -82,3 +82,30 @@ TEST (Realtime, ProcessBlockAllocatesNothingInAnyModeOrTransportState)
 
     EXPECT_EQ (AllocationCounter::count(), 0u);
 }
+
+// The live players ask the note creator and the lanes for notes inside processBlock.
+TEST (Realtime, ChoosingNotesAndControllerMovesAllocatesNothing)
+{
+    vx::test::ProcessorFixture fixture;
+    auto& host = fixture.host;
+    for (auto* id : { "p.3", "o.5", "n.e", "n.g", "l.sq", "cc.1.c", "cc.1.g", "pitch.c", "pitch.g", "mod.c" })
+        host.setParameter (id, 100.0f);
+    fixture.processor.getParameterState().state.setProperty ("chord.4", "0|0|127|0|0|0|0|0|0|0|0|0|127|480", nullptr);
+
+    int events = 0;
+    AllocationCounter::reset();
+    {
+        vx::test::ScopedAllocationCount armed;
+        for (int tick = 0; tick < 3840; tick += 240)
+        {
+            const auto notes = fixture.processor.getNoteCreator().createNotes (tick);
+            for (int lane = 0; lane < 10; ++lane)
+                fixture.processor.getLane (lane).generate (notes.first(), tick == 0, -1,
+                                                           [&events] (int, const juce::MidiMessage&) { ++events; });
+            events += fixture.processor.getNoteCreator().chooseVelocity() > 0 ? 0 : 1;
+        }
+    }
+
+    EXPECT_GT (events, 0);
+    EXPECT_EQ (AllocationCounter::count(), 0u);
+}

@@ -87,6 +87,7 @@ TEST (SequenceText, ReadsAndWritesByTheTokenRules)
         { "NOn", "NOff:0:0" },
         { "nOn:60:100:0|NOFF:60:5|cc:1:2:3", "" },
         { "CC:1:2:-480", "CC:1:2:-480" },
+        { "CC:1:2:1e300|CC:1:3:-1e300", "CC:1:3:-1000000000|CC:1:2:1000000000" },
     };
 
     for (const auto& c : cases)
@@ -222,6 +223,16 @@ TEST (SequenceText, MutatedTextsStayValid)
 
         expectValidMidi (vx::textToSequence (text));
     }
+}
+
+TEST (SequenceOrder, CopiesKeepTheirNotePairs)
+{
+    const auto source = vx::textToSequence ("NOn:60:100:0|NOn:62:90:0|CC:1:5:10|NOff:62:100|NOff:60:200|NOn:60:80:300");
+    const auto copy = vx::copySequence (source);
+    EXPECT_EQ (describe (copy), describe (Sequence (source)));
+    EXPECT_EQ (copy.getIndexOfMatchingKeyUp (0), 4);
+    EXPECT_EQ (copy.getIndexOfMatchingKeyUp (1), 3);
+    EXPECT_EQ (copy.getIndexOfMatchingKeyUp (5), -1);
 }
 
 //==============================================================================
