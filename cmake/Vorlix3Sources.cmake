@@ -20,6 +20,9 @@ set(VX3_PRODUCT_SOURCES
     engine/CCGenerator.cpp
     engine/LoopGenerator.cpp
     platform/VXSemaphore.cpp
+    playback/LoopPlayer.cpp
+    playback/LivePlayer.cpp
+    playback/SwingGenerator.cpp
     ui/NotificationToast.cpp
     ui/Vorlix3AudioProcessorEditor.cpp
 )

@@ -166,6 +166,7 @@ void Vorlix3AudioProcessor::setCurrentSequence (const vx::Sequence& sequence, bo
     generateRequested = false;
     currentSequence = vx::copySequence (sequence);
     parameters.state.setProperty ("midiClip", vx::sequenceToText (currentSequence), nullptr);
+    loopPlayer.takeSequence (currentSequence);
     loopLengthChanged = true;
 
     if (addToHistory)
@@ -305,6 +306,16 @@ void Vorlix3AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     sampleRate = newSampleRate;
     blockSize = maximumExpectedSamplesPerBlock;
 
+    // Everything the audio thread fills is sized here.
+    constexpr int midiBytes = 1 << 16;
+    loopPlayer.setSampleRate (sampleRate);
+    loopPlayer.restart();
+    livePlayer.setSampleRate (sampleRate);
+    livePlayer.prepare (midiBytes);
+    swing.prepare (sampleRate, midiBytes);
+    triggerThruCopy.ensureSize (midiBytes);
+    wasPlaying = false;
+
     loopLengthChanged = true;
     currentMode = -1;
 }
@@ -375,11 +386,40 @@ void Vorlix3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (thruSwitch != 0)
         trackThruNotes (midi);
 
-    sendQueuedControllers (position.getIsPlaying(), midi);
+    const bool playing = position.getIsPlaying();
+    sendQueuedControllers (playing, midi);
 
-    currentMode = mode;
+    const auto previousMode = currentMode.exchange (mode);
 
-    dispatch (mode, position);
+    if (mode != previousMode || ! playing)
+        flushSoundingNotes (midi, mode != previousMode || wasPlaying);
+
+    wasPlaying = playing;
+
+    dispatch (mode, thruSwitch, buffer.getNumSamples(), position, midi);
+    swing.process (midi, buffer.getNumSamples(), position);
+}
+
+void Vorlix3AudioProcessor::flushSoundingNotes (juce::MidiBuffer& midi, bool endsSwing)
+{
+    flushNotes.clear();
+    const auto collect = [this] (int note)
+    {
+        if (! flushNotes.contains (note))
+            flushNotes.add (note);
+    };
+
+    livePlayer.takeSoundingNotes (collect);
+    loopPlayer.takeSoundingNotes (collect);
+
+    // Only when playing stops or the mode changes: thru notes delayed while stopped are kept.
+    if (endsSwing)
+        swing.flush (midi);
+
+    for (int i = 0; i < flushNotes.size(); ++i)
+        midi.addEvent (juce::MidiMessage::noteOff (1, flushNotes[i], (juce::uint8) 0), 0);
+
+    livePlayer.reset();
 }
 
 void Vorlix3AudioProcessor::trackThruNotes (const juce::MidiBuffer& midi)
@@ -412,12 +452,56 @@ void Vorlix3AudioProcessor::sendQueuedControllers (bool isPlaying, juce::MidiBuf
                                   { midi.addEvent (juce::MidiMessage::controllerEvent (1, number, 10), 0); });
 }
 
-void Vorlix3AudioProcessor::dispatch (int mode, const juce::AudioPlayHead::PositionInfo& position)
+void Vorlix3AudioProcessor::updateBarPhase (const juce::AudioPlayHead::PositionInfo& position)
 {
-    if ((mode == modeFreestyle || mode == modeTrigger) && position.getIsPlaying())
+    const auto ppq = position.getPpqPosition().orFallback (0.0);
+    barPhase = (float) (std::fmod (ppq, 4.0) * 0.25);
+}
+
+void Vorlix3AudioProcessor::dispatch (int mode, int thruSwitch, int numSamples,
+                                      const juce::AudioPlayHead::PositionInfo& position, juce::MidiBuffer& midi)
+{
+    const bool playing = position.getIsPlaying();
+
+    switch (mode)
     {
-        const auto ppq = position.getPpqPosition().orFallback (0.0);
-        barPhase = (float) (std::fmod (ppq, 4.0) * 0.25);
+        case modeLoop:
+            loopPlayer.process (midi, numSamples, position);
+            break;
+
+        case modeFreestyle:
+            if (playing)
+            {
+                updateBarPhase (position);
+                livePlayer.freestyleStep (midi, numSamples, position);
+            }
+            break;
+
+        case modeTrigger:
+            if (! playing)
+            {
+                // Nothing consumes the incoming notes: with thru off they stop here.
+                if (thruSwitch == 0)
+                    midi.clear();
+                break;
+            }
+
+            if (thruSwitch != 0)
+            {
+                triggerThruCopy.clear();
+                triggerThruCopy.addEvents (midi, 0, -1, 0);
+            }
+
+            updateBarPhase (position);
+            livePlayer.triggerStep (midi, position);
+
+            if (thruSwitch != 0)
+                midi.addEvents (triggerThruCopy, 0, -1, 0);
+            break;
+
+        case modeOff:
+        default:
+            break;
     }
 }
 

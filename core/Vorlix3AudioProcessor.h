@@ -10,6 +10,9 @@
 #include "engine/LoopGenerator.h"
 #include "engine/NoteCreator.h"
 #include "engine/VXMusicalTime.h"
+#include "playback/LivePlayer.h"
+#include "playback/LoopPlayer.h"
+#include "playback/SwingGenerator.h"
 #include "ui/NotificationToast.h"
 
 /** The plug-in's processor: owner of every engine object and the audio callback that turns the
@@ -75,6 +78,7 @@ public:
     vx::CCGenerator& getLane (int index) noexcept;  // 0 ... 7: cc.1 ... cc.8, 8: mod, 9: pitch
     vx::LoopGenerator& getLoopGenerator() noexcept { return loopGenerator; }
     vx::HostNotifier& getHostNotifier() noexcept { return hostNotifier; }
+    vx::LoopPlayer& getLoopPlayer() noexcept { return loopPlayer; }
 
     /** The time signature of the state tree, kept in atomics for the audio and generation threads. */
     vx::TimeSignature getTimeSignature() const noexcept { return { numerator.load(), denominator.load() }; }
@@ -107,7 +111,9 @@ private:
     void trackThruNotes (const juce::MidiBuffer& midi);
     void endThruNotes (juce::MidiBuffer& midi);
     void sendQueuedControllers (bool isPlaying, juce::MidiBuffer& midi);
-    void dispatch (int mode, const juce::AudioPlayHead::PositionInfo&);
+    void flushSoundingNotes (juce::MidiBuffer& midi, bool endsSwing);
+    void dispatch (int mode, int thruSwitch, int numSamples, const juce::AudioPlayHead::PositionInfo&, juce::MidiBuffer& midi);
+    void updateBarPhase (const juce::AudioPlayHead::PositionInfo&);
 
     static std::array<std::unique_ptr<vx::CCGenerator>, 8> makeControllerLanes (juce::AudioProcessorValueTreeState&);
     std::array<vx::CCGenerator*, 8> lanePointers() const;
@@ -142,6 +148,18 @@ private:
                                                          parameters.getRawParameterValue ("ccOnly"), &denominator },
                                       noteCreator, lanePointers(), modLane, pitchLane };
     vx::HostNotifier hostNotifier { parameters };
+
+    vx::LoopPlayer loopPlayer { { parameters.getRawParameterValue ("looplength"), &numerator, &denominator } };
+    vx::LivePlayer livePlayer { { &noteCreator,
+                                  { ccLanes[0].get(), ccLanes[1].get(), ccLanes[2].get(), ccLanes[3].get(),
+                                    ccLanes[4].get(), ccLanes[5].get(), ccLanes[6].get(), ccLanes[7].get(),
+                                    &modLane, &pitchLane },
+                                  parameters.getRawParameterValue ("looplength"),
+                                  parameters.getRawParameterValue ("ccOnly") } };
+    vx::SwingGenerator swing { parameters };
+    juce::MidiBuffer triggerThruCopy;
+    vx::FlushNotes flushNotes;
+    bool wasPlaying = false;
 
     vx::Sequence currentSequence;
     std::vector<vx::Sequence> sequenceHistory;

@@ -109,23 +109,47 @@ TEST_F (ProcessorTest, ANoteOnWithVelocityZeroEndsAHeldNote)
     EXPECT_TRUE (host.processBlock().empty());
 }
 
-TEST_F (ProcessorTest, ThruOffClearsIncomingMidiExceptInTrigger)
+TEST_F (ProcessorTest, ThruOffKeepsIncomingMidiFromTheOutput)
 {
-    struct Case { int mode; bool passes; };
-    const Case cases[] = { { loopMode, false }, { freestyleMode, false }, { triggerMode, true }, { offMode, false } };
+    host.transport.play();
 
-    for (const auto& c : cases)
+    for (int mode : { loopMode, freestyleMode, triggerMode, offMode })
     {
-        SCOPED_TRACE (c.mode);
+        SCOPED_TRACE (mode);
         setThru (false);
-        setMode (c.mode);
+        setMode (mode);
         host.processBlock();
 
-        host.sendMidi (noteOn (1, 62), 5);
+        host.sendMidi (MidiMessage::noteOn (1, 62, (juce::uint8) 33), 5);
         host.sendMidi (MidiMessage::controllerEvent (1, 7, 100), 6);
-        const auto out = host.processBlock();
-        EXPECT_EQ (out.size(), c.passes ? 2u : 0u);
+        for (const auto& e : host.processBlock())
+        {
+            EXPECT_FALSE (e.message.isController()) << "the incoming controller passed";
+            EXPECT_FALSE (e.message.isNoteOn() && e.message.getVelocity() == 33 && mode != triggerMode);
+        }
     }
+}
+
+TEST_F (ProcessorTest, TriggerWithThruOffPlaysItsOwnNoteInsteadOfTheIncomingOne)
+{
+    setThru (false);
+    setMode (triggerMode);
+    host.transport.play();
+    host.processBlock();
+
+    host.sendMidi (MidiMessage::noteOn (3, 62, (juce::uint8) 33), 5);
+    host.sendMidi (MidiMessage::controllerEvent (1, 64, 127), 6);
+    const auto out = host.processBlock();
+    ASSERT_EQ (out.size(), 1u);
+    EXPECT_TRUE (out[0].message.isNoteOn());
+    EXPECT_EQ (out[0].message.getChannel(), 1);
+    EXPECT_EQ (out[0].message.getVelocity(), 33);
+    EXPECT_EQ (out[0].offset, 5);
+
+    host.transport.stop();
+    host.sendMidi (MidiMessage::noteOn (1, 64, (juce::uint8) 90));
+    for (const auto& e : host.processBlock())
+        EXPECT_FALSE (e.message.isNoteOn()) << "stopped, nothing consumes or passes the note";
 }
 
 // The thru rule must look at the mode of the block being processed. Judged by the previous block's

@@ -45,6 +45,14 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> SimulatedTransport::getPositio
     return info;
 }
 
+juce::int64 SimulatedTransport::samplesToCycleEnd (double sampleRate) const noexcept
+{
+    if (! playing || ! cycling || ! tempo.has_value() || *tempo <= 0.0 || position >= cycleEnd)
+        return -1;
+
+    return (juce::int64) std::ceil ((cycleEnd - position) * 60.0 / *tempo * sampleRate);
+}
+
 void SimulatedTransport::advance (int numSamples, double sampleRate) noexcept
 {
     if (! playing || numSamples <= 0 || sampleRate <= 0.0)
@@ -55,7 +63,12 @@ void SimulatedTransport::advance (int numSamples, double sampleRate) noexcept
     if (tempo.has_value() && *tempo > 0.0)
         position += numSamples / sampleRate * (*tempo / 60.0);
 
-    if (cycling && position >= cycleEnd)
-        position = cycleStart + std::fmod (position - cycleStart, cycleEnd - cycleStart);
+    if (cycling && position >= cycleEnd - 1.0e-9)
+    {
+        // A block that ends on the cycle's end (to within a sample) starts the next exactly on its start.
+        const double oneSample = tempo.has_value() ? *tempo / 60.0 / sampleRate : 0.0;
+        const double overshoot = position - cycleEnd;
+        position = overshoot < oneSample ? cycleStart : cycleStart + std::fmod (overshoot, cycleEnd - cycleStart);
+    }
 }
 } // namespace vx::test

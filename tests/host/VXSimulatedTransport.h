@@ -36,6 +36,9 @@ public:
 
     juce::int64 getTimeInSamples() const noexcept { return timeInSamples; }
 
+    /** Samples until the cycle's end is reached, or -1 when no cycle end lies ahead while playing. */
+    juce::int64 samplesToCycleEnd (double sampleRate) const noexcept;
+
 private:
     bool playing = false;
     bool positionAvailable = true;

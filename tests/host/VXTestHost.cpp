@@ -78,6 +78,14 @@ std::vector<EmittedEvent> TestHost::processBlock (int numSamples)
     jassert (numSamples <= blockSize);
     numSamples = juce::jmin (numSamples, blockSize);
 
+    if (const auto toCycleEnd = transport.samplesToCycleEnd (sampleRate); toCycleEnd > 0 && toCycleEnd < numSamples)
+    {
+        auto first = processBlock ((int) toCycleEnd);
+        auto rest = processBlock (numSamples - (int) toCycleEnd);
+        first.insert (first.end(), rest.begin(), rest.end());
+        return first;
+    }
+
     // A view of the first numSamples of the prepared buffer: no allocation while processing.
     juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), numSamples);
     block.clear();

@@ -44,7 +44,9 @@ public:
     /** Incoming MIDI for the next block, at a sample position inside it. */
     void sendMidi (const juce::MidiMessage& message, int sampleOffset = 0);
 
-    /** Runs one block (of the prepared size unless told otherwise) and returns the events it emitted. */
+    /** Runs one block (of the prepared size unless told otherwise) and returns the events it emitted.
+        A block that would cross the end of the transport's cycle is split there, as hosts with
+        sample-accurate cycles do: the rest plays from the cycle's start as a block of its own. */
     std::vector<EmittedEvent> processBlock (int numSamples = -1);
 
     /** Runs blocks of the prepared size until at least numSamples have passed. */
@@ -63,6 +65,7 @@ public:
     bool audioWasFinite() const noexcept { return allAudioFinite; }
 
     double getSampleRate() const noexcept { return sampleRate; }
+    juce::int64 getSamplesProcessed() const noexcept { return samplesProcessed; }
     int getBlockSize() const noexcept { return blockSize; }
     int getNumBlocks() const noexcept { return blockIndex; }
 

@@ -1,0 +1,187 @@
+#include "playback/LoopPlayer.h"
+#include "engine/VXMusicalTime.h"
+
+namespace vx
+{
+LoopPlayer::LoopPlayer (TimeSignatureSource s) : source (s) {}
+
+LoopPlayer::~LoopPlayer() = default;
+
+void LoopPlayer::takeSequence (const Sequence& sequence)
+{
+    // Built here, off the audio thread; only the pointer changes hands under the lock.
+    auto next = std::make_shared<Loop>();
+    next->sequence = copySequence (sequence);
+    next->events.reserve ((size_t) sequence.getNumEvents());
+
+    for (auto* holder : next->sequence)
+    {
+        const auto& m = holder->message;
+        next->events.push_back ({ m.getTimeStamp(), m, m.isNoteOn(), m.isNoteOff() });
+    }
+
+    std::shared_ptr<const Loop> previous = std::move (next);
+    {
+        const juce::SpinLock::ScopedLockType sl (lock);
+        std::swap (loop, previous);
+        flushPending = true;
+        resync = true;
+        hasLastBlock = false;
+    }
+    // previous (the old loop) is freed here, on this thread.
+}
+
+void LoopPlayer::restart() noexcept
+{
+    const juce::SpinLock::ScopedLockType sl (lock);
+    flushPending = true;
+    resync = true;
+    hasLastBlock = false;
+}
+
+Sequence LoopPlayer::copyEvents() const
+{
+    std::shared_ptr<const Loop> playing;
+    {
+        const juce::SpinLock::ScopedLockType sl (lock);
+        playing = loop;
+    }
+
+    return playing != nullptr ? copySequence (playing->sequence) : Sequence();
+}
+
+void LoopPlayer::endAllSounding (juce::MidiBuffer& midi, int sample)
+{
+    for (int i = 0; i < soundingNotes.size(); ++i)
+        midi.addEvent (juce::MidiMessage::noteOff (1, soundingNotes[i], (juce::uint8) 0), sample);
+
+    soundingNotes.clear();
+}
+
+void LoopPlayer::addNoteOn (juce::MidiBuffer& midi, const juce::MidiMessage& message, int sample)
+{
+    // A loop whose notes never end (an imported file, say) would fill the list: the oldest note is
+    // ended to make room, so no note is ever left without its note-off.
+    if (soundingNotes.isFull())
+    {
+        midi.addEvent (juce::MidiMessage::noteOff (1, soundingNotes[0], (juce::uint8) 0), sample);
+        soundingNotes.removeAt (0);
+    }
+
+    midi.addEvent (message, sample);
+    soundingNotes.add (message.getNoteNumber());
+}
+
+void LoopPlayer::process (juce::MidiBuffer& midi, int numSamples, const juce::AudioPlayHead::PositionInfo& position)
+{
+    const juce::SpinLock::ScopedLockType sl (lock);
+
+    const auto* current = loop.get();
+    if (! position.getIsPlaying() || current == nullptr || current->events.empty() || numSamples <= 0)
+        return;
+
+    if (flushPending)
+    {
+        endAllSounding (midi, 0);
+        flushPending = false;
+    }
+
+    const int denominator = TimeSignature::sanitise (source.denominator->load (std::memory_order_relaxed));
+    const double beats = (double) (int) source.loopLength->load (std::memory_order_relaxed);
+    const double loopTicks = 4.0 / denominator * beats * ticksPerQuarter;
+
+    const double ppq = position.getPpqPosition().orFallback (0.0);
+    const double bpm = position.getBpm().orFallback (0.0);
+    const double blockTicks = numSamples * (bpm / 60.0 * ticksPerQuarter) / sampleRate;
+
+    if (loopTicks <= 0.0 || blockTicks <= 0.0 || ! std::isfinite (blockTicks))
+        return;
+
+    // The block's start inside the loop, locked to the host's position for every loop length.
+    double start = std::fmod (ppq * ticksPerQuarter, loopTicks);
+    if (start < 0.0)
+        start += loopTicks;
+
+    // A host that jumped (a seek, a cycle that is not a whole number of loops) ends what sounds
+    // and plays on from the event at its new position.
+    if (hasLastBlock)
+    {
+        const auto gap = std::abs (start - lastBlockEnd);
+        if (juce::jmin (gap, loopTicks - gap) > 1.0 + blockTicks * 0.01)
+        {
+            endAllSounding (midi, 0);
+            nextIndex = -1;
+            resync = true;
+        }
+    }
+
+    lastBlockEnd = std::fmod (start + blockTicks, loopTicks);
+    hasLastBlock = true;
+
+    const auto& events = current->events;
+    const int count = (int) events.size();
+
+    int i = (int) (std::lower_bound (events.begin(), events.end(), start,
+                                     [] (const Event& e, double t) { return e.tick < t; }) - events.begin());
+    if (i == count)
+        i = 0;
+
+    if (resync)
+    {
+        nextIndex = i;
+        resync = false;
+    }
+
+    // Events played at the very end of the previous block are not played again.
+    if (nextIndex >= 0 && nextIndex < count && nextIndex > i)
+        i = nextIndex;
+
+    // Each event plays at most once per block, however short the loop.
+    for (int played = 0; played < count; ++played)
+    {
+        const auto& e = events[(size_t) i];
+
+        if (e.tick >= loopTicks)
+        {
+            // The loop became shorter than the sequence: what lies beyond its end is skipped.
+            wrapFlush = true;
+            i = 0;
+            nextIndex = 0;
+            continue;
+        }
+
+        double timeInBlock;
+        if (start < e.tick + loopTicks && e.tick + loopTicks < start + blockTicks)
+            timeInBlock = e.tick + loopTicks;
+        else if (start <= e.tick && e.tick <= start + blockTicks)
+            timeInBlock = e.tick;
+        else
+            break;
+
+        // An event at the block's very end stays in this block, at its last sample.
+        const int offset = juce::jlimit (0, numSamples - 1, (int) (numSamples * (timeInBlock - start) / blockTicks));
+
+        if (wrapFlush)
+        {
+            endAllSounding (midi, offset);
+            wrapFlush = false;
+        }
+
+        if (e.startsNote)
+        {
+            addNoteOn (midi, e.message, offset);
+        }
+        else
+        {
+            midi.addEvent (e.message, offset);
+            if (e.endsNote)
+                soundingNotes.removeFirst (e.message.getNoteNumber());
+        }
+
+        if (++i == count)
+            i = 0;
+
+        nextIndex = i;
+    }
+}
+} // namespace vx

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "engine/VXSequence.h"
+#include "playback/VXNoteList.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace vx
+{
+/** Plays the current loop in sync with the host: the loop repeats for as long as the transport
+    runs, locked to the host's position in quarter notes, so starting mid-bar, cycling a region or
+    jumping lands in the right place.
+
+    A new loop is prepared off the audio thread and swapped in under the player's lock, so the lock
+    is held for a pointer swap; the old loop is freed by the thread that brought the new one. */
+class LoopPlayer
+{
+public:
+    static constexpr int maxSoundingNotes = 1024;
+
+    struct TimeSignatureSource
+    {
+        std::atomic<float>* loopLength = nullptr; // `looplength`
+        const std::atomic<int>* numerator = nullptr;
+        const std::atomic<int>* denominator = nullptr;
+    };
+
+    explicit LoopPlayer (TimeSignatureSource source);
+    ~LoopPlayer();
+
+    void setSampleRate (double newSampleRate) noexcept { sampleRate = newSampleRate; }
+
+    /** Makes the sequence the one that plays: sounding notes end at the next played block and the
+        position is found again. Any thread but the audio thread. */
+    void takeSequence (const Sequence& sequence);
+
+    /** Hands over the notes this player has sounding and forgets its place. Audio thread. */
+    template <typename Add>
+    void takeSoundingNotes (Add&& add)
+    {
+        const juce::SpinLock::ScopedLockType sl (lock);
+        nextIndex = -1;
+        for (int i = 0; i < soundingNotes.size(); ++i)
+            add (soundingNotes[i]);
+        soundingNotes.clear();
+    }
+
+    /** Ends the sounding notes at the next played block and finds the position again, as a new
+        copy of the same loop would (prepareToPlay). */
+    void restart() noexcept;
+
+    /** A copy of the sequence now playing. Not for the audio thread. */
+    Sequence copyEvents() const;
+
+    /** One block of mode Loop. */
+    void process (juce::MidiBuffer& midi, int numSamples, const juce::AudioPlayHead::PositionInfo& position);
+
+    int getNumSoundingNotes() const noexcept { return soundingNotes.size(); }
+
+private:
+    struct Event
+    {
+        double tick;
+        juce::MidiMessage message;
+        bool startsNote, endsNote;
+    };
+
+    struct Loop
+    {
+        Sequence sequence;
+        std::vector<Event> events;
+    };
+
+    void addNoteOn (juce::MidiBuffer& midi, const juce::MidiMessage& message, int sample);
+    void endAllSounding (juce::MidiBuffer& midi, int sample);
+
+    TimeSignatureSource source;
+    double sampleRate = 44100.0;
+
+    mutable juce::SpinLock lock;
+    std::shared_ptr<const Loop> loop;
+    NoteList<maxSoundingNotes> soundingNotes;
+    bool flushPending = false;
+    int nextIndex = -1;
+    bool wrapFlush = false;
+    bool resync = true;
+
+    // Where the last played block ended inside the loop, to tell a jump of the host from playing on.
+    bool hasLastBlock = false;
+    double lastBlockEnd = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE (LoopPlayer)
+};
+} // namespace vx

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace vx
+{
+/** Delays the off-beat half of every swing period (a sixteenth or an eighth) so straight notes
+    come out with a shuffle. It works on the finished MIDI of every block in every mode; events the
+    delay pushes past the block's end wait in a queue for a later block. */
+class SwingGenerator : public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    explicit SwingGenerator (juce::AudioProcessorValueTreeState& parameters);
+    ~SwingGenerator() override;
+
+    /** Empties the queue, makes room for queueBytes of MIDI and takes the current settings. */
+    void prepare (double sampleRate, int queueBytes);
+
+    void process (juce::MidiBuffer& midi, int numSamples, const juce::AudioPlayHead::PositionInfo& position);
+
+    /** On a mode change or stop: queued note-ons are dropped (they never sounded) and queued
+        note-offs are sent at sample 0, so no note-off the flush sends can overtake a delayed
+        note-on. Other queued events keep their place. */
+    void flush (juce::MidiBuffer& midi);
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    int getNumQueued() const noexcept { return queue.getNumEvents(); }
+
+    /** The delayed position of an event, in samples from the block's start (exposed for tests). */
+    static int delayedSample (int sample, double samplesPerQuarter, double blockStart, float amount, bool sixteenths) noexcept;
+
+private:
+    juce::AudioProcessorValueTreeState& parameters;
+    double sampleRate = 44100.0;
+    std::atomic<float> amount { 0.5f };
+    std::atomic<bool> sixteenths { true };
+    bool listening = false;
+
+    juce::MidiBuffer queue, output, remaining;
+};
+} // namespace vx

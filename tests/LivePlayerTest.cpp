@@ -1,0 +1,199 @@
+#include "PlaybackFixture.h"
+
+#include <gtest/gtest.h>
+
+using vx::test::EmittedEvent;
+using vx::test::PlaybackFixture;
+using juce::MidiMessage;
+
+namespace
+{
+constexpr float freestyle = 1.0f, trigger = 2.0f;
+
+int count (const std::vector<EmittedEvent>& events, const std::function<bool (const MidiMessage&)>& predicate)
+{
+    return (int) std::count_if (events.begin(), events.end(), [&] (auto& e) { return predicate (e.message); });
+}
+
+class LivePlayerTest : public ::testing::Test, protected PlaybackFixture
+{
+protected:
+    void quarterNotesOfC()
+    {
+        set ("l.c", 127.0f);
+        set ("o.4", 127.0f);
+        set ("n.c", 127.0f);
+        set ("l.leg.high", 64.0f);
+        set ("l.leg.low", 64.0f);
+    }
+};
+} // namespace
+
+TEST_F (LivePlayerTest, FreestylePlaysAStepEveryNoteLength)
+{
+    quarterNotesOfC();
+    set ("loopMode", freestyle);
+    host.transport.play();
+    host.processQuarters (8.0);
+
+    std::vector<double> starts;
+    for (auto& e : host.getEvents())
+        if (e.message.isNoteOn())
+            starts.push_back (tickOf (e));
+
+    ASSERT_GE (starts.size(), 8u);
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_NEAR (starts[i], 960.0 * (double) i, 1.0) << i;
+
+    host.transport.stop();
+    host.processBlock();
+    expectBalanced (host.getEvents());
+}
+
+TEST_F (LivePlayerTest, ControllersOnlyMovesLanesWithoutNotes)
+{
+    quarterNotesOfC();
+    set ("loopMode", freestyle);
+    set ("ccOnly", 1.0f);
+    set ("cc.1.c", 127.0f);
+    host.transport.play();
+    host.processQuarters (4.0);
+
+    EXPECT_EQ (count (host.getEvents(), [] (auto& m) { return m.isNoteOnOrOff(); }), 0);
+    EXPECT_GE (count (host.getEvents(), [] (auto& m) { return m.isController() && m.getControllerNumber() == 16; }), 4);
+}
+
+// Switching controllers-only on while notes sound used to leave them sounding for good.
+TEST_F (LivePlayerTest, NotesEndWhenControllersOnlyIsSwitchedOnMidNote)
+{
+    quarterNotesOfC();
+    set ("loopMode", freestyle);
+    host.transport.play();
+    host.processQuarters (0.2);
+    set ("ccOnly", 1.0f);
+    host.processQuarters (2.0);
+
+    EXPECT_EQ (count (host.getEvents(), [] (auto& m) { return m.isNoteOn(); }), 1);
+    EXPECT_EQ (count (host.getEvents(), [] (auto& m) { return m.isNoteOff(); }), 1);
+}
+
+TEST_F (LivePlayerTest, ARestStepStillMovesTheLanes)
+{
+    quarterNotesOfC();
+    set ("l.rest", 127.0f);
+    set ("cc.2.c", 127.0f);
+    set ("loopMode", freestyle);
+    host.transport.play();
+    host.processQuarters (4.0);
+
+    EXPECT_EQ (count (host.getEvents(), [] (auto& m) { return m.isNoteOnOrOff(); }), 0);
+    EXPECT_GE (count (host.getEvents(), [] (auto& m) { return m.isController(); }), 4);
+}
+
+TEST_F (LivePlayerTest, TheGridIsRealignedAfterAStartMidway)
+{
+    quarterNotesOfC();
+    set ("loopMode", freestyle);
+    host.transport.setPpqPosition (2.3);
+    host.transport.play();
+    host.processQuarters (3.0);
+
+    std::vector<double> starts;
+    for (auto& e : host.getEvents())
+        if (e.message.isNoteOn())
+            starts.push_back (tickOf (e, 120.0, 2.3));
+
+    ASSERT_GE (starts.size(), 2u);
+    EXPECT_NEAR (starts[0], 2880.0, 1.0) << "the first quarter line after the start";
+    EXPECT_NEAR (starts[1], 3840.0, 1.0);
+}
+
+TEST_F (LivePlayerTest, JumpingBackDoesNotStartStepsUntilThePositionCatchesUp)
+{
+    quarterNotesOfC();
+    set ("loopMode", freestyle);
+    host.transport.setPpqPosition (4.5);
+    host.transport.play();
+    host.processQuarters (1.0); // a note started at 5 quarters
+    const auto before = count (host.getEvents(), [] (auto& m) { return m.isNoteOn(); });
+
+    host.transport.setPpqPosition (1.0);
+    host.processQuarters (3.5);
+    EXPECT_EQ (count (host.getEvents(), [] (auto& m) { return m.isNoteOn(); }), before);
+}
+
+TEST_F (LivePlayerTest, TriggerPlaysOneGeneratedNotePerIncomingNote)
+{
+    set ("o.5", 127.0f);
+    set ("n.e", 127.0f);
+    set ("loopMode", trigger);
+    set ("thru", 0.0f);
+    host.transport.play();
+    host.processBlock();
+
+    host.sendMidi (MidiMessage::noteOn (2, 40, (juce::uint8) 77), 30);
+    auto out = host.processBlock();
+    ASSERT_EQ (out.size(), 1u);
+    EXPECT_EQ (out[0].message.getNoteNumber(), 64);
+    EXPECT_EQ (out[0].message.getVelocity(), 77);
+    EXPECT_EQ (out[0].offset, 30);
+
+    host.sendMidi (MidiMessage::noteOff (2, 40, (juce::uint8) 20), 3);
+    out = host.processBlock();
+    ASSERT_EQ (out.size(), 1u);
+    EXPECT_TRUE (out[0].message.isNoteOff());
+    EXPECT_EQ (out[0].message.getNoteNumber(), 64);
+    EXPECT_EQ (out[0].message.getVelocity(), 20);
+}
+
+TEST_F (LivePlayerTest, TriggerDropsANoteThatCannotFindAFreePitchAndIgnoresItsRelease)
+{
+    set ("o.5", 127.0f);
+    set ("n.e", 127.0f);
+    set ("loopMode", trigger);
+    set ("thru", 0.0f);
+    host.transport.play();
+    host.processBlock();
+
+    host.sendMidi (MidiMessage::noteOn (1, 60, (juce::uint8) 90));
+    host.sendMidi (MidiMessage::noteOn (1, 60, (juce::uint8) 90), 10);
+    EXPECT_EQ (host.processBlock().size(), 1u) << "E is taken: the second press plays nothing";
+
+    host.sendMidi (MidiMessage::noteOff (1, 60), 0);
+    host.sendMidi (MidiMessage::noteOff (1, 60), 5);
+    host.sendMidi (MidiMessage::noteOff (1, 71), 6);
+    host.sendMidi (MidiMessage::controllerEvent (1, 64, 127), 7);
+    const auto out = host.processBlock();
+    ASSERT_EQ (out.size(), 1u);
+    EXPECT_TRUE (out[0].message.isNoteOff());
+}
+
+TEST_F (LivePlayerTest, TriggerWithThruOnAlsoPassesEveryIncomingEvent)
+{
+    set ("loopMode", trigger);
+    host.transport.play();
+    host.processBlock();
+
+    host.sendMidi (MidiMessage::noteOn (5, 50, (juce::uint8) 60), 1);
+    host.sendMidi (MidiMessage::controllerEvent (5, 64, 127), 2);
+    const auto out = host.processBlock();
+    ASSERT_EQ (out.size(), 3u);
+    EXPECT_EQ (count (out, [] (auto& m) { return m.isNoteOn() && m.getChannel() == 1; }), 1);
+    EXPECT_EQ (count (out, [] (auto& m) { return m.isNoteOn() && m.getChannel() == 5 && m.getNoteNumber() == 50; }), 1);
+    EXPECT_EQ (count (out, [] (auto& m) { return m.isController(); }), 1);
+}
+
+TEST_F (LivePlayerTest, LeavingTriggerEndsTheNotesItStarted)
+{
+    set ("loopMode", trigger);
+    set ("thru", 0.0f);
+    host.transport.play();
+    host.processBlock();
+    host.sendMidi (MidiMessage::noteOn (1, 60, (juce::uint8) 90));
+    host.processBlock();
+
+    set ("loopMode", 0.0f);
+    const auto out = host.processBlock();
+    ASSERT_EQ (count (out, [] (auto& m) { return m.isNoteOff(); }), 1);
+    expectBalanced (host.getEvents());
+}
