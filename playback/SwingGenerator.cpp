@@ -17,9 +17,10 @@ SwingGenerator::~SwingGenerator()
 void SwingGenerator::prepare (double newSampleRate, int queueBytes)
 {
     sampleRate = newSampleRate;
-    queue.clear();
-    for (auto* buffer : { &queue, &output, &remaining })
-        buffer->ensureSize ((size_t) queueBytes);
+    queue.resize ((size_t) juce::jmax (256, queueBytes / 8));
+    head = size = 0;
+    blockStart = 0;
+    output.ensureSize ((size_t) queueBytes);
 
     if (! listening)
     {
@@ -30,6 +31,30 @@ void SwingGenerator::prepare (double newSampleRate, int queueBytes)
 
     parameterChanged ("swingamount", parameters.getRawParameterValue ("swingamount")->load());
     parameterChanged ("swingdivision", parameters.getRawParameterValue ("swingdivision")->load());
+}
+
+void SwingGenerator::enqueue (juce::int64 time, const uint8_t* data, int numBytes) noexcept
+{
+    if (size == (int) queue.size() && head > 0)
+    {
+        std::move (queue.begin() + head, queue.begin() + size, queue.begin());
+        size -= head;
+        head = 0;
+    }
+
+    // After every waiting event with a time not later than this one: mostly at the end.
+    int at = size;
+    while (at > head && queue[(size_t) at - 1].time > time)
+        --at;
+
+    for (int i = size; i > at; --i)
+        queue[(size_t) i] = queue[(size_t) i - 1];
+
+    auto& entry = queue[(size_t) at];
+    entry.time = time;
+    entry.numBytes = (uint8_t) numBytes;
+    std::copy (data, data + numBytes, entry.bytes);
+    ++size;
 }
 
 void SwingGenerator::parameterChanged (const juce::String& id, float value)
@@ -68,46 +93,58 @@ void SwingGenerator::process (juce::MidiBuffer& midi, int numSamples, const juce
     const auto swingAmount = amount.load (std::memory_order_relaxed);
     const bool inSixteenths = sixteenths.load (std::memory_order_relaxed);
 
+    output.clear();
+
     for (const auto metadata : midi)
     {
         const int s = metadata.samplePosition;
+
+        // Long messages (system exclusive) are not rhythm: they pass undelayed. So does anything
+        // arriving when the queue is full.
+        if (metadata.numBytes > 3 || (size == (int) queue.size() && head == 0))
+        {
+            output.addEvent (metadata.data, metadata.numBytes, s);
+            continue;
+        }
+
         const int delayed = canSwing ? delayedSample (s, samplesPerQuarter, start, swingAmount, inSixteenths) : s;
-        queue.addEvent (metadata.data, metadata.numBytes, juce::jmax (s, delayed));
+        enqueue (blockStart + juce::jmax (s, delayed), metadata.data, metadata.numBytes);
     }
 
-    output.clear();
-    remaining.clear();
-
-    for (const auto metadata : queue)
+    while (head < size && queue[(size_t) head].time < blockStart + numSamples)
     {
-        if (metadata.samplePosition < numSamples)
-            output.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
-        else
-            remaining.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition - numSamples);
+        const auto& entry = queue[(size_t) head++];
+        output.addEvent (entry.bytes, entry.numBytes, (int) (entry.time - blockStart));
     }
 
-    queue.swapWith (remaining);
+    if (head == size)
+        head = size = 0;
+
+    blockStart += numSamples;
     midi.clear();
     midi.addEvents (output, 0, -1, 0);
 }
 
 void SwingGenerator::flush (juce::MidiBuffer& midi)
 {
-    remaining.clear();
+    int kept = head;
 
-    for (const auto metadata : queue)
+    for (int i = head; i < size; ++i)
     {
-        const auto message = metadata.getMessage();
+        const auto& entry = queue[(size_t) i];
+        const int status = entry.bytes[0] & 0xf0;
+        const bool noteOn = status == 0x90 && entry.numBytes >= 3 && entry.bytes[2] > 0;
+        const bool noteOff = status == 0x80 || (status == 0x90 && ! noteOn);
 
-        if (message.isNoteOn())
+        if (noteOn)
             continue;
 
-        if (message.isNoteOff())
-            midi.addEvent (message, 0);
+        if (noteOff)
+            midi.addEvent (entry.bytes, entry.numBytes, 0);
         else
-            remaining.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+            queue[(size_t) kept++] = entry;
     }
 
-    queue.swapWith (remaining);
+    size = kept;
 }
 } // namespace vx

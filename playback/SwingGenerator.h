@@ -25,7 +25,7 @@ public:
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
-    int getNumQueued() const noexcept { return queue.getNumEvents(); }
+    int getNumQueued() const noexcept { return size - head; }
 
     /** The delayed position of an event, in samples from the block's start (exposed for tests). */
     static int delayedSample (int sample, double samplesPerQuarter, double blockStart, float amount, bool sixteenths) noexcept;
@@ -37,6 +37,21 @@ private:
     std::atomic<bool> sixteenths { true };
     bool listening = false;
 
-    juce::MidiBuffer queue, output, remaining;
+    /** Events waiting for their (delayed) sample, in time order, first in first out among equal
+        times. Times count samples since prepare, so waiting events never need rewriting. Only
+        short messages wait; system exclusive data passes at once. */
+    struct Queued
+    {
+        juce::int64 time;
+        uint8_t bytes[3];
+        uint8_t numBytes;
+    };
+
+    void enqueue (juce::int64 time, const uint8_t* data, int numBytes) noexcept;
+
+    std::vector<Queued> queue; // sized by prepare, never grown
+    int head = 0, size = 0;
+    juce::int64 blockStart = 0;
+    juce::MidiBuffer output;
 };
 } // namespace vx
