@@ -1,0 +1,184 @@
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+struct Result
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+Result runRender (juce::StringArray args)
+{
+    args.insert (0, VX3_RENDER_PATH);
+    juce::ChildProcess process;
+    Result result;
+
+    if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return result;
+
+    result.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    result.exitCode = (int) process.getExitCode();
+    return result;
+}
+
+juce::File scratch (const juce::String& name)
+{
+    auto folder = vx::test::testRoot().getChildFile ("render");
+    folder.createDirectory();
+    return folder.getChildFile (name);
+}
+
+std::unique_ptr<juce::MidiFile> readMidi (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    auto midi = std::make_unique<juce::MidiFile>();
+    return in.openedOk() && midi->readFrom (in) ? std::move (midi) : nullptr;
+}
+
+/** Note-ons and note-offs pair up per note, in order. Returns the number of notes. */
+int balancedNotes (const juce::MidiMessageSequence& track)
+{
+    std::map<int, int> sounding;
+    int notes = 0;
+    for (auto* holder : track)
+    {
+        const auto& m = holder->message;
+        if (m.isNoteOn())
+        {
+            ++notes;
+            EXPECT_EQ (sounding[m.getNoteNumber()]++, 0) << "at tick " << m.getTimeStamp();
+        }
+        else if (m.isNoteOff() && sounding[m.getNoteNumber()] > 0)
+        {
+            --sounding[m.getNoteNumber()];
+        }
+    }
+
+    for (auto& [note, count] : sounding)
+        EXPECT_EQ (count, 0) << "note " << note << " never ends";
+    return notes;
+}
+} // namespace
+
+TEST (RenderTool, RendersThirtyTwoBarsOfTheDefaultsWithBalancedNotes)
+{
+    const auto out = scratch ("default.mid");
+    const auto result = runRender ({ "--bars", "32", "--tempo", "120", "--seed", "5", "--output", out.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto midi = readMidi (out);
+    ASSERT_NE (midi, nullptr);
+    EXPECT_EQ (midi->getTimeFormat(), 960);
+    ASSERT_EQ (midi->getNumTracks(), 1);
+
+    const auto& track = *midi->getTrack (0);
+    EXPECT_EQ (balancedNotes (track), 32 * 4 * 2) << "a one-beat loop of two eighth notes, over and over";
+
+    // The default loop: eighth notes of C, each held 100/127 of its length.
+    int index = 0;
+    for (auto* holder : track)
+    {
+        if (! holder->message.isNoteOn())
+            continue;
+        EXPECT_NEAR (holder->message.getTimeStamp(), index * 480.0, 1.0) << index;
+        ASSERT_NE (holder->noteOffObject, nullptr);
+        EXPECT_NEAR (holder->noteOffObject->message.getTimeStamp() - holder->message.getTimeStamp(), 377.0, 1.0);
+        ++index;
+    }
+    EXPECT_LE (track.getEndTime(), 32 * 4 * 960 + 960);
+}
+
+TEST (RenderTool, RendersEveryModeWithSettingsAndInput)
+{
+    // A keyboard part for Trigger: four notes, each held for half a beat.
+    juce::MidiMessageSequence keys;
+    for (int i = 0; i < 4; ++i)
+    {
+        keys.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100), i * 960.0);
+        keys.addEvent (juce::MidiMessage::noteOff (1, 60 + i), i * 960.0 + 480.0);
+    }
+    juce::MidiFile keyFile;
+    keyFile.setTicksPerQuarterNote (960);
+    keyFile.addTrack (keys);
+    const auto input = scratch ("keys.mid");
+    {
+        input.deleteFile();
+        juce::FileOutputStream stream (input);
+        ASSERT_TRUE (keyFile.writeTo (stream));
+    }
+
+    for (const char* mode : { "loop", "freestyle", "trigger", "off" })
+    {
+        SCOPED_TRACE (mode);
+        const auto out = scratch (juce::String (mode) + ".mid");
+        const auto result = runRender ({ "--mode", mode, "--bars", "2", "--tempo", "90", "--time-signature", "6/8",
+                                         "--block-size", "128", "--sample-rate", "44100", "--set", "looplength=6",
+                                         "--set", "l.sq=100", "--set", "swingamount=0.6", "--set", "thru=0",
+                                         "--input", input.getFullPathName(), "--output", out.getFullPathName() });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+
+        const auto midi = readMidi (out);
+        ASSERT_NE (midi, nullptr);
+        const int notes = balancedNotes (*midi->getTrack (0));
+        EXPECT_EQ (notes > 0, juce::String (mode) != "off") << notes;
+        if (juce::String (mode) == "trigger")
+        {
+            EXPECT_EQ (notes, 4);
+        }
+    }
+}
+
+TEST (RenderTool, BadOptionsFailClearlyAndWriteNothing)
+{
+    const auto out = scratch ("bad.mid");
+    const auto kept = scratch ("kept.mid");
+    kept.replaceWithText ("an earlier render");
+
+    struct Case { juce::StringArray args; const char* message; };
+    const Case cases[] = {
+        { { "--tempo", "0" }, "--tempo" },
+        { { "--tempo", "fast" }, "--tempo" },
+        { { "--bars", "-2" }, "--bars" },
+        { { "--mode", "dance" }, "--mode" },
+        { { "--time-signature", "4/3" }, "--time-signature" },
+        { { "--time-signature", "0/4" }, "--time-signature" },
+        { { "--set", "nothere=1" }, "no parameter" },
+        { { "--set", "n.c=500" }, "takes values" },
+        { { "--set", "n.c" }, "--set" },
+        { { "--input", "/nonexistent/keys.mid" }, "cannot read" },
+        { { "--frobnicate", "1" }, "unknown option" },
+        { { "--bars" }, "--bars" },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto& target : { out, kept })
+        {
+            auto args = c.args;
+            args.addArray (juce::StringArray { "--output", target.getFullPathName() });
+            const auto result = runRender (args);
+            EXPECT_NE (result.exitCode, 0) << args.joinIntoString (" ");
+            EXPECT_TRUE (result.output.contains (c.message)) << result.output;
+        }
+
+        EXPECT_FALSE (out.exists()) << c.args.joinIntoString (" ");
+        EXPECT_EQ (kept.loadFileAsString(), "an earlier render") << "a failed render leaves the old file whole";
+    }
+
+    const auto dangling = runRender ({ "--output", out.getFullPathName(), "--bars" });
+    EXPECT_TRUE (dangling.output.contains ("needs a value"));
+
+    const auto noOutput = runRender ({ "--bars", "2" });
+    EXPECT_NE (noOutput.exitCode, 0);
+    EXPECT_TRUE (noOutput.output.contains ("--output is missing"));
+
+    const auto unwritable = runRender ({ "--output", "/proc/nope/out.mid" });
+    EXPECT_NE (unwritable.exitCode, 0);
+    EXPECT_TRUE (unwritable.output.contains ("cannot write"));
+}

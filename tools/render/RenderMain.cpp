@@ -1,0 +1,161 @@
+// vorlix3-render: runs the real processor on a simulated host transport and writes what it plays
+// to a standard MIDI file.
+
+#include "RenderOptions.h"
+#include "core/Vorlix3AudioProcessor.h"
+#include "host/VXTestHost.h"
+
+#include <iostream>
+
+namespace
+{
+int fail (const juce::String& message, int code = 1)
+{
+    std::cerr << "vorlix3-render: " << message << std::endl;
+    return code;
+}
+
+/** The first track of a MIDI file as (sample, message) pairs at the render's tempo. */
+bool readInput (const juce::File& file, double tempo, double sampleRate, std::vector<std::pair<juce::int64, juce::MidiMessage>>& events,
+                juce::String& error)
+{
+    juce::FileInputStream in (file);
+    juce::MidiFile midi;
+
+    if (! in.openedOk() || ! midi.readFrom (in, false) || midi.getNumTracks() == 0)
+    {
+        error = "cannot read the MIDI file " + file.getFullPathName();
+        return false;
+    }
+
+    const auto format = midi.getTimeFormat();
+    if (format <= 0)
+    {
+        error = "the MIDI file " + file.getFullPathName() + " counts time in SMPTE frames; only beat-based files are read";
+        return false;
+    }
+
+    for (auto* holder : *midi.getTrack (0))
+    {
+        const auto& m = holder->message;
+        if (m.isMetaEvent() || m.isSysEx())
+            continue;
+
+        const auto quarters = m.getTimeStamp() / format;
+        events.emplace_back ((juce::int64) (quarters * 60.0 / tempo * sampleRate), m);
+    }
+
+    return true;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    juce::String error;
+    const auto parsed = vx::render::parseOptions (args, error);
+
+    if (! parsed.has_value())
+    {
+        if (error.isEmpty())
+        {
+            std::cout << vx::render::usage();
+            return 0;
+        }
+
+        return fail (error + "\n" + vx::render::usage(), 2);
+    }
+
+    const auto& options = *parsed;
+
+    std::vector<std::pair<juce::int64, juce::MidiMessage>> input;
+    if (options.input != juce::File() && ! readInput (options.input, options.tempo, options.sampleRate, input, error))
+        return fail (error);
+
+    Vorlix3AudioProcessor processor;
+    vx::test::TestHost host (processor, options.sampleRate, options.blockSize);
+
+    for (const auto& [id, value] : options.parameters)
+    {
+        auto* parameter = host.findParameter (id);
+        if (parameter == nullptr)
+            return fail ("there is no parameter \"" + id + "\"", 2);
+
+        const auto range = parameter->getNormalisableRange();
+        if (value < range.start || value > range.end)
+            return fail ("\"" + id + "\" takes values from " + juce::String (range.start) + " to " + juce::String (range.end), 2);
+
+        host.setParameter (id, value);
+    }
+
+    auto& state = processor.getParameterState().state;
+    state.setProperty ("nume", options.numerator, nullptr);
+    state.setProperty ("deno", options.denominator, nullptr);
+    host.transport.setTimeSignature (options.numerator, options.denominator);
+    host.transport.setTempo (options.tempo);
+    host.setParameter ("loopMode", (float) options.mode);
+
+    if (options.mode == Vorlix3AudioProcessor::modeLoop)
+        processor.setCurrentSequence (processor.getLoopGenerator().generateLoop (nullptr, options.seed), true);
+
+    const double quarters = options.bars * options.numerator * 4.0 / options.denominator;
+    const auto total = (juce::int64) std::ceil (quarters * 60.0 / options.tempo * options.sampleRate);
+
+    host.transport.play();
+    size_t next = 0;
+
+    while (host.getSamplesProcessed() < total)
+    {
+        const auto start = host.getSamplesProcessed();
+        const auto length = (int) juce::jmin ((juce::int64) options.blockSize, total - start);
+
+        for (; next < input.size() && input[next].first < start + length; ++next)
+            host.sendMidi (input[next].second, (int) juce::jmax ((juce::int64) 0, input[next].first - start));
+
+        host.processBlock (length);
+    }
+
+    // Stop as a host does: the players end their notes, and swing lets go of what it holds.
+    host.transport.stop();
+    for (int i = 0; i < 4; ++i)
+        host.processBlock();
+
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::round (60000000.0 / options.tempo)), 0.0);
+    track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (options.numerator, options.denominator), 0.0);
+
+    int notes = 0;
+    for (const auto& e : host.getEvents())
+    {
+        auto message = e.message;
+        message.setTimeStamp (std::round ((double) e.sample / options.sampleRate * options.tempo / 60.0 * vx::ticksPerQuarter));
+        track.addEvent (message);
+        notes += e.message.isNoteOn() ? 1 : 0;
+    }
+
+    track.updateMatchedPairs();
+
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (vx::ticksPerQuarter);
+    file.addTrack (track);
+
+    // Written beside the target and moved over it only when complete: never a partial file.
+    juce::TemporaryFile temporary (options.output);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk() || ! file.writeTo (out) || (out.flush(), out.getStatus().failed()))
+            return fail ("cannot write " + options.output.getFullPathName());
+    }
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return fail ("cannot write " + options.output.getFullPathName());
+
+    std::cout << "wrote " << host.getEvents().size() << " events (" << notes << " notes, " << options.bars
+              << " bars at " << options.tempo << " bpm) to " << options.output.getFullPathName() << std::endl;
+    return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <vector>
+
+namespace vx::render
+{
+/** What vorlix3-render was asked to do. */
+struct Options
+{
+    std::vector<std::pair<juce::String, float>> parameters; // --set id=value, in order
+    double tempo = 120.0;
+    int numerator = 4, denominator = 4;
+    int bars = 8;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    int mode = 0;
+    std::optional<uint32_t> seed;
+    juce::File input, output;
+};
+
+/** Reads the command line (without the program name). On a mistake returns nothing and sets error. */
+std::optional<Options> parseOptions (const juce::StringArray& args, juce::String& error);
+
+juce::String usage();
+} // namespace vx::render
