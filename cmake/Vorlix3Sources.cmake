@@ -9,6 +9,7 @@ set(VX3_PRODUCT_SOURCES
     platform/VXAppPaths.cpp
     platform/VXCrashHandler.cpp
     core/HostNotifier.cpp
+    core/StandaloneTransport.cpp
     engine/VXSongKeys.cpp
     engine/VXRandom.cpp
     engine/VXSeqLock.cpp
@@ -25,5 +26,7 @@ set(VX3_PRODUCT_SOURCES
     playback/SwingGenerator.cpp
     ui/NotificationToast.cpp
     ui/Vorlix3AudioProcessorEditor.cpp
+    ui/LoopPreview.cpp
+    ui/TransportBar.cpp
 )
 list(TRANSFORM VX3_PRODUCT_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/../")

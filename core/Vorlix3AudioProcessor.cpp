@@ -83,6 +83,13 @@ Vorlix3AudioProcessor::Vorlix3AudioProcessor()
     noteCreator.initialise();
 
     startTimer (timeSignatureTimer, 100);
+
+    // A Standalone app has no host: it plays to a transport of its own.
+    if (wrapperType == wrapperType_Standalone)
+    {
+        ownTransport = std::make_unique<vx::StandaloneTransport>();
+        setPlayHead (ownTransport.get());
+    }
 }
 
 Vorlix3AudioProcessor::~Vorlix3AudioProcessor()
@@ -306,6 +313,9 @@ void Vorlix3AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     sampleRate = newSampleRate;
     blockSize = maximumExpectedSamplesPerBlock;
 
+    if (ownTransport != nullptr)
+        setPlayHead (ownTransport.get());
+
     // Everything the audio thread fills is sized here.
     constexpr int midiBytes = 1 << 16;
     loopPlayer.setSampleRate (sampleRate);
@@ -398,6 +408,11 @@ void Vorlix3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     dispatch (mode, thruSwitch, buffer.getNumSamples(), position, midi);
     swing.process (midi, buffer.getNumSamples(), position);
+
+    lastPpq.store (position.getPpqPosition().orFallback (0.0), std::memory_order_relaxed);
+
+    if (ownTransport != nullptr)
+        ownTransport->advance (buffer.getNumSamples(), sampleRate);
 }
 
 void Vorlix3AudioProcessor::flushSoundingNotes (juce::MidiBuffer& midi, bool endsSwing)

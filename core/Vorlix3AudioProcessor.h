@@ -4,6 +4,7 @@
 
 #include "core/DebugLogger.h"
 #include "core/HostNotifier.h"
+#include "core/StandaloneTransport.h"
 #include "core/VXHeldNotes.h"
 #include "core/VXLearnControllerQueue.h"
 #include "engine/CCGenerator.h"
@@ -79,6 +80,12 @@ public:
     vx::LoopGenerator& getLoopGenerator() noexcept { return loopGenerator; }
     vx::HostNotifier& getHostNotifier() noexcept { return hostNotifier; }
     vx::LoopPlayer& getLoopPlayer() noexcept { return loopPlayer; }
+
+    /** The transport of the Standalone app; nullptr inside a plug-in host. */
+    vx::StandaloneTransport* getStandaloneTransport() noexcept { return ownTransport.get(); }
+
+    /** The host's position in quarter notes at the last block, for the editor. */
+    double getLastPpqPosition() const noexcept { return lastPpq.load (std::memory_order_relaxed); }
 
     /** The time signature of the state tree, kept in atomics for the audio and generation threads. */
     vx::TimeSignature getTimeSignature() const noexcept { return { numerator.load(), denominator.load() }; }
@@ -172,6 +179,8 @@ private:
 
     juce::AudioPlayHead::PositionInfo lastPosition;
     std::atomic<float> barPhase { 0.0f };
+    std::atomic<double> lastPpq { 0.0 };
+    std::unique_ptr<vx::StandaloneTransport> ownTransport;
     std::atomic<int> currentMode { -1 };
     int lastThruState = -1;
     vx::HeldNotes heldThruNotes;

@@ -1,0 +1,57 @@
+#include "ui/TransportBar.h"
+#include "core/StandaloneTransport.h"
+
+TransportBar::TransportBar (vx::StandaloneTransport& t) : transport (t)
+{
+    playButton.setClickingTogglesState (false);
+    playButton.onClick = [this] { transport.togglePlaying(); };
+    addAndMakeVisible (playButton);
+
+    tempo.setRange (20.0, 400.0, 1.0);
+    tempo.setValue (transport.getTempo(), juce::dontSendNotification);
+    tempo.setTextValueSuffix (" bpm");
+    tempo.onValueChange = [this] { transport.setTempo (tempo.getValue()); };
+    addAndMakeVisible (tempo);
+
+    for (int n = 1; n <= 16; ++n)
+        numerator.addItem (juce::String (n), n);
+    for (int d : { 2, 4, 8, 16 })
+        denominator.addItem (juce::String (d), d);
+
+    numerator.setSelectedId (transport.getNumerator(), juce::dontSendNotification);
+    denominator.setSelectedId (transport.getDenominator(), juce::dontSendNotification);
+    const auto applySignature = [this] { transport.setTimeSignature (numerator.getSelectedId(), denominator.getSelectedId()); };
+    numerator.onChange = applySignature;
+    denominator.onChange = applySignature;
+    addAndMakeVisible (numerator);
+    addAndMakeVisible (denominator);
+
+    hint.setColour (juce::Label::textColourId, juce::Colours::grey);
+    addAndMakeVisible (hint);
+
+    startTimerHz (10);
+}
+
+void TransportBar::timerCallback()
+{
+    playButton.setButtonText (transport.isPlaying() ? "Stop" : "Play");
+}
+
+void TransportBar::resized()
+{
+    auto area = getLocalBounds().reduced (6, 4);
+    playButton.setBounds (area.removeFromLeft (70));
+    area.removeFromLeft (10);
+    tempo.setBounds (area.removeFromLeft (150));
+    area.removeFromLeft (10);
+    numerator.setBounds (area.removeFromLeft (60));
+    area.removeFromLeft (4);
+    denominator.setBounds (area.removeFromLeft (60));
+    area.removeFromLeft (10);
+    hint.setBounds (area);
+}
+
+void TransportBar::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour::fromString ("#ff2d2d2d"));
+}
