@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <string>
 #include <unordered_map>
 
 namespace vx
@@ -190,8 +192,17 @@ Sequence SequenceBuilder::build()
 //==============================================================================
 juce::String sequenceToText (const Sequence& sequence)
 {
-    juce::String text;
-    text.preallocateBytes ((size_t) sequence.getNumEvents() * 14);
+    // Built in a plain byte string: appending to a juce::String measures the whole text every time,
+    // which grows with the square of a long loop.
+    std::string text;
+    text.reserve ((size_t) sequence.getNumEvents() * 16);
+
+    const auto append = [&text] (auto number)
+    {
+        char digits[24];
+        const auto end = std::to_chars (digits, digits + sizeof (digits), number).ptr;
+        text.append (digits, end);
+    };
 
     const int numEvents = sequence.getNumEvents();
 
@@ -200,29 +211,47 @@ juce::String sequenceToText (const Sequence& sequence)
         const auto& m = sequence.getEventPointer (i)->message;
         const auto* data = m.getRawData();
         const int status = m.getRawDataSize() > 0 ? data[0] : 0;
-        const auto tick = juce::String ((juce::int64) m.getTimeStamp());
+        const auto tick = (juce::int64) m.getTimeStamp();
 
         if (status >= 0x80 && status <= 0x9f)
         {
             if ((status & 0xf0) == 0x90 && m.getVelocity() != 0)
-                text << "NOn:" << m.getNoteNumber() << ":" << (int) m.getVelocity() << ":" << tick;
+            {
+                text += "NOn:";
+                append (m.getNoteNumber());
+                text += ':';
+                append ((int) m.getVelocity());
+            }
             else
-                text << "NOff:" << m.getNoteNumber() << ":" << tick;
+            {
+                text += "NOff:";
+                append (m.getNoteNumber());
+            }
+            text += ':';
+            append (tick);
         }
         else if ((status & 0xf0) == 0xb0)
         {
-            text << "CC:" << m.getControllerNumber() << ":" << m.getControllerValue() << ":" << tick;
+            text += "CC:";
+            append (m.getControllerNumber());
+            text += ':';
+            append (m.getControllerValue());
+            text += ':';
+            append (tick);
         }
         else if ((status & 0xf0) == 0xe0)
         {
-            text << "P:" << m.getPitchWheelValue() << ":" << tick;
+            text += "P:";
+            append (m.getPitchWheelValue());
+            text += ':';
+            append (tick);
         }
 
         if (i < numEvents - 1)
-            text << "|";
+            text += '|';
     }
 
-    return text;
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
 
 namespace
