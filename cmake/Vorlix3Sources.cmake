@@ -17,6 +17,7 @@ set(VX3_PRODUCT_SOURCES
     engine/VXMusicalTime.cpp
     engine/VXSequence.cpp
     engine/VXChords.cpp
+    engine/VXChordPresetApply.cpp
     engine/NoteCreator.cpp
     engine/CCGenerator.cpp
     engine/LoopGenerator.cpp

@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "engine/VXChordPresetApply.h"
 
 #include <gtest/gtest.h>
 
@@ -280,4 +281,45 @@ TEST_F (NoteCreatorTest, FirstEnabledLengthGoesByTableOrder)
     EXPECT_EQ (notes().firstEnabledLength(), 320);
     set ("l.dsqd", 1.0f);
     EXPECT_EQ (notes().firstEnabledLength(), 180);
+}
+
+//==============================================================================
+TEST_F (NoteCreatorTest, ChordPresetsFillChordZeroThroughItsParameters)
+{
+    juce::String error;
+    vx::applyChordPreset (processor.getParameterState(), "C Major", "G Major7", false, 0,
+                          [&error] (const juce::String& e) { error = e; });
+    EXPECT_TRUE (error.isEmpty());
+
+    struct Case { const char* id; float value; };
+    const Case cases[] = { { "n.g", 127.0f }, { "n.b", 50.8f }, { "n.d", 88.9f }, { "n.fs", 25.4f }, { "n.c", 0.0f }, { "n.e", 0.0f } };
+    for (const auto& c : cases)
+        EXPECT_NEAR (host.getParameter (c.id), c.value, 0.01f) << c.id;
+
+    EXPECT_EQ (notes().getChords().chordZero().weights[7], 127);
+}
+
+TEST_F (NoteCreatorTest, ChordPresetsFillOtherChordsKeepingTheirStart)
+{
+    setProperty ("chord.7", "1|1|1|1|1|1|1|1|1|1|1|1|12|2880");
+    vx::applyChordPreset (processor.getParameterState(), "C Major", "G Major7", false, 7, nullptr);
+    EXPECT_EQ (processor.getParameterState().state["chord.7"].toString(), "0|0|88|0|0|0|25|127|0|0|0|50|290|2880");
+
+    vx::applyChordPreset (processor.getParameterState(), "C Major", "C Major", false, 9, nullptr);
+    EXPECT_EQ (processor.getParameterState().state["chord.9"].toString(), "127|0|0|0|50|0|0|88|0|0|0|0|265|0")
+        << "an absent chord starts from nothing at tick 0";
+}
+
+TEST_F (NoteCreatorTest, AChordRootTheKeyDoesNotNameShowsAnErrorAndChangesNothing)
+{
+    const auto before = processor.getParameterState().state.createXml()->toString();
+    juce::StringArray errors;
+    const auto collect = [&errors] (const juce::String& e) { errors.add (e); };
+
+    vx::applyChordPreset (processor.getParameterState(), "Db Major", "C# Dorian", true, 0, collect);
+    vx::applyChordPreset (processor.getParameterState(), "C Major", "H Minor", false, 3, collect);
+
+    EXPECT_EQ (errors, (juce::StringArray { "Error working out the scale root key for C#!",
+                                            "Error working out the chord root key for H!" }));
+    EXPECT_EQ (processor.getParameterState().state.createXml()->toString(), before);
 }
