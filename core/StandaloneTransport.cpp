@@ -36,18 +36,27 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> StandaloneTransport::getPositi
     return info;
 }
 
-void StandaloneTransport::advance (int numSamples, double sampleRate) noexcept
+void StandaloneTransport::advance (int numSamples, double sampleRate, const PositionInfo& played) noexcept
 {
+    // A rewind asked for before the block was already seen by it (it played from 0); one asked
+    // for during the block applies now.
+    double from = played.getPpqPosition().orFallback (position.load());
+
     if (rewind.exchange (false))
     {
-        position = 0.0;
         samples = 0;
+        if (! played.getIsPlaying())
+        {
+            position = 0.0;
+            return;
+        }
+        from = 0.0;
     }
 
-    if (! playing.load() || sampleRate <= 0.0)
+    if (! played.getIsPlaying() || sampleRate <= 0.0)
         return;
 
-    position = position.load() + numSamples / sampleRate * tempo.load() / 60.0;
+    position = from + numSamples / sampleRate * played.getBpm().orFallback (tempo.load()) / 60.0;
     samples = samples.load() + numSamples;
 }
 } // namespace vx

@@ -26,8 +26,9 @@ public:
 
     juce::Optional<PositionInfo> getPosition() const override;
 
-    /** Audio thread, after each block. */
-    void advance (int numSamples, double sampleRate) noexcept;
+    /** Audio thread, after each block, with the position the block was played at: a press of play
+        or a tempo change during the block takes effect from the next one. */
+    void advance (int numSamples, double sampleRate, const PositionInfo& played) noexcept;
 
 private:
     std::atomic<bool> playing { false };

@@ -324,6 +324,8 @@ void Vorlix3AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     livePlayer.prepare (midiBytes);
     swing.prepare (sampleRate, midiBytes);
     triggerThruCopy.ensureSize (midiBytes);
+    processorEvents.ensureSize (midiBytes);
+    combinedEvents.ensureSize (midiBytes);
     wasPlaying = false;
 
     loopLengthChanged = true;
@@ -343,7 +345,7 @@ juce::AudioPlayHead::PositionInfo Vorlix3AudioProcessor::readPosition() const
     const auto sig = position.getTimeSignature();
 
     // A host that gives no time signature plays in the one of the state tree.
-    const bool usable = bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0
+    const bool usable = bpm.hasValue() && std::isfinite (*bpm) && *bpm >= 1.0
                      && ppq.hasValue() && std::isfinite (*ppq)
                      && (! sig.hasValue() || isUsableTimeSignature (*sig));
 
@@ -381,15 +383,23 @@ void Vorlix3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     if (buffer.getNumSamples() <= 0)
     {
-        // An empty block (some hosts send them to deliver parameter changes) moves no time: held thru
-        // notes are still tracked, and everything that would add events waits for the next real block.
+        // An empty block (some hosts send them to deliver parameter changes) moves no time and runs
+        // no player: held thru notes are still tracked, and everything that would add events waits
+        // for the next real block.
         if (thruSwitch != 0)
             trackThruNotes (midi);
+        else
+            midi.clear();
         return;
     }
 
+    // What the processor itself sends (thru note-offs, learn controllers, the flush) is kept apart
+    // from the incoming events, which the Trigger player consumes, and goes out ahead of the
+    // players' events at the same sample.
+    processorEvents.clear();
+
     if (thruSwitch != lastThruState && thruSwitch == 0)
-        endThruNotes (midi);
+        endThruNotes (processorEvents);
 
     lastThruState = thruSwitch;
 
@@ -397,22 +407,44 @@ void Vorlix3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         trackThruNotes (midi);
 
     const bool playing = position.getIsPlaying();
-    sendQueuedControllers (playing, midi);
+    sendQueuedControllers (playing, processorEvents);
 
     const auto previousMode = currentMode.exchange (mode);
 
     if (mode != previousMode || ! playing)
-        flushSoundingNotes (midi, mode != previousMode || wasPlaying);
+        flushSoundingNotes (processorEvents, mode != previousMode || wasPlaying);
 
     wasPlaying = playing;
 
-    dispatch (mode, thruSwitch, buffer.getNumSamples(), position, midi);
+    if (mode == modeTrigger)
+    {
+        dispatch (mode, thruSwitch, buffer.getNumSamples(), position, midi);
+        prependProcessorEvents (midi);
+    }
+    else
+    {
+        prependProcessorEvents (midi);
+        dispatch (mode, thruSwitch, buffer.getNumSamples(), position, midi);
+    }
+
     swing.process (midi, buffer.getNumSamples(), position);
 
     lastPpq.store (position.getPpqPosition().orFallback (0.0), std::memory_order_relaxed);
 
     if (ownTransport != nullptr)
-        ownTransport->advance (buffer.getNumSamples(), sampleRate);
+        ownTransport->advance (buffer.getNumSamples(), sampleRate, position);
+}
+
+void Vorlix3AudioProcessor::prependProcessorEvents (juce::MidiBuffer& midi)
+{
+    if (processorEvents.isEmpty())
+        return;
+
+    combinedEvents.clear();
+    combinedEvents.addEvents (processorEvents, 0, -1, 0);
+    combinedEvents.addEvents (midi, 0, -1, 0);
+    midi.clear();
+    midi.addEvents (combinedEvents, 0, -1, 0);
 }
 
 void Vorlix3AudioProcessor::flushSoundingNotes (juce::MidiBuffer& midi, bool endsSwing)
@@ -481,7 +513,10 @@ void Vorlix3AudioProcessor::dispatch (int mode, int thruSwitch, int numSamples,
     switch (mode)
     {
         case modeLoop:
-            loopPlayer.process (midi, numSamples, position);
+            // Notes the player ended at a jump, a new loop or a shorter loop must not be overtaken
+            // by a note-on still delayed in the swing.
+            if (loopPlayer.process (midi, numSamples, position))
+                swing.flush (midi);
             break;
 
         case modeFreestyle:

@@ -81,6 +81,9 @@ public:
     vx::HostNotifier& getHostNotifier() noexcept { return hostNotifier; }
     vx::LoopPlayer& getLoopPlayer() noexcept { return loopPlayer; }
 
+    /** Events the swing still holds for later blocks (a renderer plays on until they are out). */
+    int getNumDelayedEvents() const noexcept { return swing.getNumQueued(); }
+
     /** The transport of the Standalone app; nullptr inside a plug-in host. */
     vx::StandaloneTransport* getStandaloneTransport() noexcept { return ownTransport.get(); }
 
@@ -119,6 +122,7 @@ private:
     void endThruNotes (juce::MidiBuffer& midi);
     void sendQueuedControllers (bool isPlaying, juce::MidiBuffer& midi);
     void flushSoundingNotes (juce::MidiBuffer& midi, bool endsSwing);
+    void prependProcessorEvents (juce::MidiBuffer& midi);
     void dispatch (int mode, int thruSwitch, int numSamples, const juce::AudioPlayHead::PositionInfo&, juce::MidiBuffer& midi);
     void updateBarPhase (const juce::AudioPlayHead::PositionInfo&);
 
@@ -164,7 +168,7 @@ private:
                                   parameters.getRawParameterValue ("looplength"),
                                   parameters.getRawParameterValue ("ccOnly") } };
     vx::SwingGenerator swing { parameters };
-    juce::MidiBuffer triggerThruCopy;
+    juce::MidiBuffer triggerThruCopy, processorEvents, combinedEvents;
     vx::FlushNotes flushNotes;
     bool wasPlaying = false;
 

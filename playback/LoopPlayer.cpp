@@ -50,12 +50,15 @@ Sequence LoopPlayer::copyEvents() const
     return playing != nullptr ? copySequence (playing->sequence) : Sequence();
 }
 
-void LoopPlayer::endAllSounding (juce::MidiBuffer& midi, int sample)
+bool LoopPlayer::endAllSounding (juce::MidiBuffer& midi, int sample)
 {
+    const bool any = ! soundingNotes.isEmpty();
+
     for (int i = 0; i < soundingNotes.size(); ++i)
         midi.addEvent (juce::MidiMessage::noteOff (1, soundingNotes[i], (juce::uint8) 0), sample);
 
     soundingNotes.clear();
+    return any;
 }
 
 void LoopPlayer::addNoteOn (juce::MidiBuffer& midi, const juce::MidiMessage& message, int sample)
@@ -72,17 +75,19 @@ void LoopPlayer::addNoteOn (juce::MidiBuffer& midi, const juce::MidiMessage& mes
     soundingNotes.add (message.getNoteNumber());
 }
 
-void LoopPlayer::process (juce::MidiBuffer& midi, int numSamples, const juce::AudioPlayHead::PositionInfo& position)
+bool LoopPlayer::process (juce::MidiBuffer& midi, int numSamples, const juce::AudioPlayHead::PositionInfo& position)
 {
     const juce::SpinLock::ScopedLockType sl (lock);
 
     const auto* current = loop.get();
     if (! position.getIsPlaying() || current == nullptr || current->events.empty() || numSamples <= 0)
-        return;
+        return false;
+
+    bool endedNotes = false;
 
     if (flushPending)
     {
-        endAllSounding (midi, 0);
+        endedNotes = endAllSounding (midi, 0);
         flushPending = false;
     }
 
@@ -95,7 +100,7 @@ void LoopPlayer::process (juce::MidiBuffer& midi, int numSamples, const juce::Au
     const double blockTicks = numSamples * (bpm / 60.0 * ticksPerQuarter) / sampleRate;
 
     if (loopTicks <= 0.0 || blockTicks <= 0.0 || ! std::isfinite (blockTicks))
-        return;
+        return endedNotes;
 
     // The block's start inside the loop, locked to the host's position for every loop length.
     double start = std::fmod (ppq * ticksPerQuarter, loopTicks);
@@ -103,19 +108,27 @@ void LoopPlayer::process (juce::MidiBuffer& midi, int numSamples, const juce::Au
         start += loopTicks;
 
     // A host that jumped (a seek, a cycle that is not a whole number of loops) ends what sounds
-    // and plays on from the event at its new position.
+    // and plays on from the event at its new position. A tempo change within the last block moves
+    // its end by up to the difference the two tempos make over it, which is not a jump.
+    bool continues = false;
+
     if (hasLastBlock)
     {
+        const auto tempoSlack = std::abs (lastNumSamples * (bpm - lastBpm) / 60.0 * ticksPerQuarter / sampleRate);
         const auto gap = std::abs (start - lastBlockEnd);
-        if (juce::jmin (gap, loopTicks - gap) > 1.0 + blockTicks * 0.01)
+        continues = juce::jmin (gap, loopTicks - gap) <= 1.0 + blockTicks * 0.01 + tempoSlack;
+
+        if (! continues)
         {
-            endAllSounding (midi, 0);
+            endedNotes = endAllSounding (midi, 0) || endedNotes;
             nextIndex = -1;
             resync = true;
         }
     }
 
     lastBlockEnd = std::fmod (start + blockTicks, loopTicks);
+    lastBpm = bpm;
+    lastNumSamples = numSamples;
     hasLastBlock = true;
 
     const auto& events = current->events;
@@ -132,8 +145,12 @@ void LoopPlayer::process (juce::MidiBuffer& midi, int numSamples, const juce::Au
         resync = false;
     }
 
-    // Events played at the very end of the previous block are not played again.
-    if (nextIndex >= 0 && nextIndex < count && nextIndex > i)
+    // Events played at the very end of the previous block are not played again. Playing on from
+    // the last block, the next event is simply the one after the last played, also across the
+    // loop's end (where the position search would find the last event again).
+    if (continues && nextIndex >= 0 && nextIndex < count)
+        i = nextIndex;
+    else if (nextIndex >= 0 && nextIndex < count && nextIndex > i)
         i = nextIndex;
 
     // Each event plays at most once per block, however short the loop.
@@ -163,7 +180,7 @@ void LoopPlayer::process (juce::MidiBuffer& midi, int numSamples, const juce::Au
 
         if (wrapFlush)
         {
-            endAllSounding (midi, offset);
+            endedNotes = endAllSounding (midi, offset) || endedNotes;
             wrapFlush = false;
         }
 
@@ -183,5 +200,7 @@ void LoopPlayer::process (juce::MidiBuffer& midi, int numSamples, const juce::Au
 
         nextIndex = i;
     }
+
+    return endedNotes;
 }
 } // namespace vx

@@ -54,8 +54,9 @@ public:
     /** A copy of the sequence now playing. Not for the audio thread. */
     Sequence copyEvents() const;
 
-    /** One block of mode Loop. */
-    void process (juce::MidiBuffer& midi, int numSamples, const juce::AudioPlayHead::PositionInfo& position);
+    /** One block of mode Loop. Returns true when it ended sounding notes that the loop itself did
+        not end (a new loop, a jump of the host, a shorter loop). */
+    bool process (juce::MidiBuffer& midi, int numSamples, const juce::AudioPlayHead::PositionInfo& position);
 
     int getNumSoundingNotes() const noexcept { return soundingNotes.size(); }
 
@@ -74,7 +75,7 @@ private:
     };
 
     void addNoteOn (juce::MidiBuffer& midi, const juce::MidiMessage& message, int sample);
-    void endAllSounding (juce::MidiBuffer& midi, int sample);
+    bool endAllSounding (juce::MidiBuffer& midi, int sample);
 
     TimeSignatureSource source;
     double sampleRate = 44100.0;
@@ -89,7 +90,8 @@ private:
 
     // Where the last played block ended inside the loop, to tell a jump of the host from playing on.
     bool hasLastBlock = false;
-    double lastBlockEnd = 0.0;
+    double lastBlockEnd = 0.0, lastBpm = 0.0;
+    int lastNumSamples = 0;
 
     JUCE_DECLARE_NON_COPYABLE (LoopPlayer)
 };

@@ -197,3 +197,49 @@ TEST_F (LivePlayerTest, LeavingTriggerEndsTheNotesItStarted)
     ASSERT_EQ (count (out, [] (auto& m) { return m.isNoteOff(); }), 1);
     expectBalanced (host.getEvents());
 }
+
+// Switching into Trigger with thru off: the flush's note-offs are the processor's own, not keys
+// for the Trigger player to consume.
+TEST_F (LivePlayerTest, EnteringTriggerEndsTheLoopsNotes)
+{
+    set ("thru", 0.0f);
+    useLoop ("NOn:60:100:0|NOff:60:3000");
+    host.transport.play();
+    host.processQuarters (1.0);
+
+    set ("loopMode", trigger);
+    const auto out = host.processBlock();
+    ASSERT_EQ (out.size(), 1u);
+    EXPECT_TRUE (out[0].message.isNoteOff());
+    EXPECT_EQ (out[0].message.getNoteNumber(), 60);
+}
+
+TEST_F (LivePlayerTest, SwitchingThruOffInTriggerEndsTheThruNoteAndStillAnswersTheKey)
+{
+    set ("o.5", 127.0f);
+    set ("n.e", 127.0f);
+    set ("loopMode", trigger);
+    host.transport.play();
+    host.processBlock();
+
+    host.sendMidi (MidiMessage::noteOn (2, 48, (juce::uint8) 90));
+    host.processBlock(); // thru passes 48 on channel 2; Trigger plays 64 on channel 1
+    set ("thru", 0.0f);
+    host.processBlock(); // the thru note ends
+    host.sendMidi (MidiMessage::noteOff (2, 48));
+    host.processBlock(); // the key's release ends the generated note
+
+    expectBalanced (host.getEvents());
+    EXPECT_EQ (count (host.getEvents(), [] (auto& m) { return m.isNoteOff(); }), 2);
+}
+
+TEST_F (LivePlayerTest, AnEmptyBlockInTriggerWithThruOffPassesNothing)
+{
+    set ("loopMode", trigger);
+    set ("thru", 0.0f);
+    host.transport.play();
+    host.processBlock();
+
+    host.sendMidi (MidiMessage::noteOn (1, 50, (juce::uint8) 90));
+    EXPECT_TRUE (host.processBlock (0).empty());
+}

@@ -271,3 +271,55 @@ TEST_F (LoopPlayerTest, ThePlayingLoopCanBeCopied)
     useLoop (bar);
     EXPECT_EQ (vx::sequenceToText (processor.getLoopPlayer().copyEvents()), bar);
 }
+
+// The last event of the loop, on a block boundary: played at the end of the earlier block, and not
+// again at the start of the next (where the position search finds it once more).
+TEST_F (LoopPlayerTest, TheLoopsLastEventOnABlockBoundaryPlaysOnce)
+{
+    host.prepare (32768.0, 512); // exactly 30 ticks a block at 120 bpm
+    useLoop ("CC:16:1:0|CC:16:2:90|CC:16:3:210", 0.25f * 4.0f / 4.0f);
+    set ("looplength", 1.0f);
+    setProperty ("deno", 16); // a loop of 240 ticks: the last event at 210 ends block 6
+    host.transport.play();
+    for (int block = 0; block < 24; ++block)
+        host.processBlock();
+
+    const auto& events = host.getEvents();
+    EXPECT_EQ (std::count_if (events.begin(), events.end(), [] (auto& e) { return e.message.getControllerValue() == 3; }), 3);
+    EXPECT_EQ (std::count_if (events.begin(), events.end(), [] (auto& e) { return e.message.getControllerValue() == 1; }), 3);
+}
+
+TEST_F (LoopPlayerTest, TempoChangesAreNotJumps)
+{
+    useLoop ("NOn:60:100:0|NOff:60:3800");
+    host.transport.play();
+    for (int block = 0; block < 400; ++block)
+    {
+        host.transport.setTempo (block % 2 == 0 ? 100.0 : 140.0);
+        host.processBlock();
+    }
+
+    const auto& events = host.getEvents();
+    const auto ons = std::count_if (events.begin(), events.end(), [] (auto& e) { return e.message.isNoteOn(); });
+    const auto offs = std::count_if (events.begin(), events.end(), [] (auto& e) { return e.message.isNoteOff(); });
+    EXPECT_GE (ons, 3);
+    EXPECT_LE (offs, ons) << "no note was cut short by a mistaken jump";
+}
+
+// A seek while a swung note-on still waits: the note-off the jump sends must not overtake it.
+TEST_F (LoopPlayerTest, ASeekWithSwingLeavesNoNoteHanging)
+{
+    set ("swingamount", 0.75f);
+    useLoop ("NOn:60:100:240|NOff:60:400");
+    host.transport.setCycle (2.0, 4.0);
+    host.transport.play();
+    host.processQuarters (0.26); // the note-on at tick 240 is delayed past this point
+
+    host.transport.setPpqPosition (2.0);
+    host.processQuarters (4.0);
+    host.transport.stop();
+    for (int i = 0; i < 40; ++i)
+        host.processBlock();
+
+    expectBalanced (host.getEvents());
+}

@@ -134,6 +134,20 @@ TEST (RenderTool, RendersEveryModeWithSettingsAndInput)
     }
 }
 
+// The transport stops on an off-beat eighth: the last note-offs wait in the swing, and the file
+// must still have them.
+TEST (RenderTool, NotesEndEvenWhenSwingHoldsTheLastNoteOffs)
+{
+    const auto out = scratch ("swung.mid");
+    const auto result = runRender ({ "--time-signature", "7/8", "--bars", "1", "--set", "swingamount=0.75",
+                                     "--set", "swingdivision=1", "--set", "l.leg.high=127", "--set", "l.leg.low=127",
+                                     "--set", "looplength=7", "--output", out.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    const auto midi = readMidi (out);
+    ASSERT_NE (midi, nullptr);
+    EXPECT_GT (balancedNotes (*midi->getTrack (0)), 0);
+}
+
 TEST (RenderTool, BadOptionsFailClearlyAndWriteNothing)
 {
     const auto out = scratch ("bad.mid");

@@ -4,6 +4,16 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+/** One block as the processor plays it: the position is read first, then time moves on. */
+void playBlock (vx::StandaloneTransport& transport, int numSamples)
+{
+    const auto position = *transport.getPosition();
+    transport.advance (numSamples, 48000.0, position);
+}
+} // namespace
+
 TEST (StandaloneTransport, PlaysFromTheTopAtItsTempo)
 {
     vx::StandaloneTransport transport;
@@ -15,18 +25,34 @@ TEST (StandaloneTransport, PlaysFromTheTopAtItsTempo)
     EXPECT_EQ (position.getTimeSignature()->numerator, 6);
     EXPECT_EQ (position.getTimeSignature()->denominator, 8);
 
-    transport.advance (48000, 48000.0);
+    playBlock (transport, 48000);
     EXPECT_EQ (transport.getPpqPosition(), 0.0) << "stopped: time stands still";
 
     transport.setPlaying (true);
-    transport.advance (32000, 48000.0);
+    playBlock (transport, 32000);
     EXPECT_DOUBLE_EQ (transport.getPpqPosition(), 1.0);
 
     transport.setPlaying (false);
     transport.setPlaying (true);
     EXPECT_EQ (transport.getPosition()->getPpqPosition().orFallback (-1.0), 0.0) << "play starts from the top";
-    transport.advance (16000, 48000.0);
+    playBlock (transport, 16000);
     EXPECT_DOUBLE_EQ (transport.getPpqPosition(), 0.5);
+}
+
+TEST (StandaloneTransport, PlayPressedDuringABlockStartsOnTheNextOne)
+{
+    vx::StandaloneTransport transport;
+    const auto seen = *transport.getPosition(); // the block starts stopped
+    transport.setPlaying (true);                // play is pressed while it runs
+    transport.advance (512, 48000.0, seen);
+
+    const auto next = *transport.getPosition();
+    EXPECT_TRUE (next.getIsPlaying());
+    EXPECT_EQ (next.getPpqPosition().orFallback (-1.0), 0.0) << "the downbeat is not skipped";
+
+    transport.setTempo (60.0);                  // a tempo change during the next block
+    transport.advance (24000, 48000.0, next);
+    EXPECT_DOUBLE_EQ (transport.getPpqPosition(), 1.0) << "the block moves at the tempo it was played at";
 }
 
 TEST (StandaloneTransport, KeepsTempoAndSignatureSensible)

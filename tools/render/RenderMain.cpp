@@ -120,9 +120,10 @@ int main (int argc, char** argv)
         host.processBlock (length);
     }
 
-    // Stop as a host does: the players end their notes, and swing lets go of what it holds.
+    // Stop as a host does: the players end their notes, and the swing lets go of what it holds.
     host.transport.stop();
-    for (int i = 0; i < 4; ++i)
+    host.processBlock();
+    for (int i = 0; i < 100000 && processor.getNumDelayedEvents() > 0; ++i)
         host.processBlock();
 
     juce::MidiMessageSequence track;
