@@ -45,6 +45,16 @@ protected:
         host.processBlock();
         host.clearEvents();
     }
+
+    /** Blocks of the given size from the start of a beat, with the first (flushing) block done. */
+    void startOnABeat (int blockSize)
+    {
+        host.prepare (rate, blockSize);
+        host.transport.setPpqPosition (0.0);
+        host.processBlock();
+        host.transport.setPpqPosition (0.0);
+        host.clearEvents();
+    }
 };
 } // namespace
 
@@ -84,11 +94,7 @@ TEST_F (SwingTest, ADelayPastTheBlockEndArrivesInALaterBlock)
 TEST_F (SwingTest, EventsWaitInTheQueueAcrossBlocks)
 {
     set ("swingamount", 0.75f);
-    host.prepare (rate, 4096);
-    host.transport.setPpqPosition (0.0);
-    host.processBlock();
-    host.transport.setPpqPosition (0.0);
-    host.clearEvents();
+    startOnABeat (4096);
 
     host.sendMidi (MidiMessage::noteOn (1, 60, (juce::uint8) 100), 3000); // l = 0.125: delayed to 4500
     const auto first = host.processBlock();
@@ -103,11 +109,7 @@ TEST_F (SwingTest, EventsWaitInTheQueueAcrossBlocks)
 TEST_F (SwingTest, LongBlocksSwingEveryPeriod)
 {
     set ("swingamount", 0.75f);
-    host.prepare (rate, 48000);
-    host.transport.setPpqPosition (0.0);
-    host.processBlock();
-    host.transport.setPpqPosition (0.0);
-    host.clearEvents();
+    startOnABeat (48000);
 
     host.sendMidi (MidiMessage::controllerEvent (1, 1, 1), 6000);
     host.sendMidi (MidiMessage::controllerEvent (1, 1, 2), 18000);
@@ -124,11 +126,7 @@ TEST_F (SwingTest, LongBlocksSwingEveryPeriod)
 TEST_F (SwingTest, StoppingDropsDelayedNoteOnsAndSendsDelayedNoteOffs)
 {
     set ("swingamount", 0.75f);
-    host.prepare (rate, 4096);
-    host.transport.setPpqPosition (0.0);
-    host.processBlock();
-    host.transport.setPpqPosition (0.0);
-    host.clearEvents();
+    startOnABeat (4096);
 
     host.sendMidi (MidiMessage::noteOn (1, 60, (juce::uint8) 100), 3000);
     host.sendMidi (MidiMessage::noteOff (1, 61), 3100);
@@ -145,11 +143,7 @@ TEST_F (SwingTest, APresetsSwingIsInEffectRightAfterPrepare)
 {
     host.setParameter ("swingamount", 0.6f);
     host.setParameter ("swingdivision", 1.0f);
-    host.prepare (rate, 24000);
-    host.transport.setPpqPosition (0.0);
-    host.processBlock();
-    host.transport.setPpqPosition (0.0);
-    host.clearEvents();
+    startOnABeat (24000);
 
     host.sendMidi (MidiMessage::controllerEvent (1, 1, 1), 12000); // off-beat eighth
     const auto out = host.processBlock();
