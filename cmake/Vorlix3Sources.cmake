@@ -22,6 +22,7 @@ set(VX3_PRODUCT_SOURCES
     engine/CCGenerator.cpp
     engine/LoopGenerator.cpp
     platform/VXSemaphore.cpp
+    presets/VXSettingsStore.cpp
     playback/LoopPlayer.cpp
     playback/LivePlayer.cpp
     playback/SwingGenerator.cpp

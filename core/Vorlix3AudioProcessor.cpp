@@ -54,6 +54,7 @@ Vorlix3AudioProcessor::Vorlix3AudioProcessor()
     log->instanceStarted (log.getReferenceCount() == 1);
     juce::Logger::writeToLog (vx::systemLine (wrapperType));
     vx::Random::seedFromClock();
+    settings.getUserSettings();
 
     thruValue = parameters.getRawParameterValue ("thru");
     loopModeValue = parameters.getRawParameterValue ("loopMode");

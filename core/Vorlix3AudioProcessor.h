@@ -14,6 +14,7 @@
 #include "playback/LivePlayer.h"
 #include "playback/LoopPlayer.h"
 #include "playback/SwingGenerator.h"
+#include "presets/VXSettingsStore.h"
 #include "ui/NotificationToast.h"
 
 /** The plug-in's processor: owner of every engine object and the audio callback that turns the
@@ -80,6 +81,7 @@ public:
     vx::LoopGenerator& getLoopGenerator() noexcept { return loopGenerator; }
     vx::HostNotifier& getHostNotifier() noexcept { return hostNotifier; }
     vx::LoopPlayer& getLoopPlayer() noexcept { return loopPlayer; }
+    vx::SettingsStore& getSettings() noexcept { return settings; }
 
     /** Events the swing still holds for later blocks (a renderer plays on until they are out). */
     int getNumDelayedEvents() const noexcept { return swing.getNumQueued(); }
@@ -138,6 +140,7 @@ private:
     juce::SharedResourcePointer<vx::SharedLog> log;
     juce::SharedResourcePointer<NotificationToast> toasts;
 
+    vx::SettingsStore settings;
     juce::AudioProcessorValueTreeState parameters;
     juce::StringArray modeNames;
     juce::NormalisableRange<float> loopLengthRange;
