@@ -91,3 +91,21 @@ void loopText (benchmark::State& state)
 
 BENCHMARK_TEMPLATE (loopText, typicalSetting)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (loopText, worstSetting)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+namespace
+{
+/** Reading "midiClip" text alone (a preset load or a restored state reads it). */
+void loopTextReading (benchmark::State& state)
+{
+    Generator g;
+    typicalSetting (g, (int) state.range (0));
+    const auto text = vx::sequenceToText (g.processor.getLoopGenerator().generateLoop (nullptr, 11));
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (vx::textToSequence (text).getNumEvents());
+
+    state.counters["chars"] = text.length();
+}
+} // namespace
+
+BENCHMARK (loopTextReading)->Arg (16)->Arg (128)->Unit (benchmark::kMillisecond);
