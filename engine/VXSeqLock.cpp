@@ -6,7 +6,11 @@ namespace vx
 {
 int readLeadingInt (const juce::String& field) noexcept
 {
-    auto p = field.getCharPointer();
+    return readLeadingInt (field.getCharPointer());
+}
+
+int readLeadingInt (juce::CharPointer_UTF8 p) noexcept
+{
     while (p.isWhitespace())
         ++p;
 

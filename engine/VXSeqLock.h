@@ -49,4 +49,7 @@ private:
     sign, digits up to the first non-digit ("12ab" is 12, "" is 0). Values beyond the int range
     saturate. */
 int readLeadingInt (const juce::String& field) noexcept;
+
+/** The same, reading from a position inside a longer text (stops at the first non-digit). */
+int readLeadingInt (juce::CharPointer_UTF8 field) noexcept;
 } // namespace vx

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -261,11 +262,13 @@ constexpr size_t maxEventsMatchedAsRead = 4096;
 
 /** Ticks are kept within a billion either way (some 17 minutes of quarter notes at 960 a quarter),
     so every later conversion to an integer is defined. */
-double readTick (const juce::String& field)
+double readTick (juce::CharPointer_UTF8 field)
 {
-    const auto value = field.getDoubleValue();
+    const auto value = juce::CharacterFunctions::getDoubleValue (field);
     return std::isfinite (value) ? juce::jlimit (-maxTick, maxTick, value) : 0.0;
 }
+
+bool endsField (juce::juce_wchar c) noexcept { return c == 0 || c == ':' || c == '|'; }
 
 struct Token
 {
@@ -273,15 +276,31 @@ struct Token
     bool isNoteOff = false;
 };
 
-bool parseToken (const juce::String& token, Token& result)
+/** Reads the token that starts at p, in place: its name and up to three fields, each read as a
+    leading number where it starts (a missing field reads as an empty one). */
+bool parseToken (juce::CharPointer_UTF8 p, Token& result)
 {
-    auto fields = juce::StringArray::fromTokens (token, ":", {});
-    while (fields.size() < 4)
-        fields.add ({});
+    const auto nameStart = p;
+    while (! endsField (*p))
+        ++p;
 
-    const auto& name = fields[0];
+    const auto nameLength = (int) (p.getAddress() - nameStart.getAddress());
+    const auto isName = [&] (const char* name)
+    {
+        return (int) std::strlen (name) == nameLength && std::memcmp (nameStart.getAddress(), name, (size_t) nameLength) == 0;
+    };
 
-    if (name == "NOn")
+    static const char empty[] = "";
+    juce::CharPointer_UTF8 fields[4] { nameStart, juce::CharPointer_UTF8 (empty), juce::CharPointer_UTF8 (empty), juce::CharPointer_UTF8 (empty) };
+
+    for (int f = 1; f < 4 && *p == ':'; ++f)
+    {
+        fields[f] = ++p;
+        while (! endsField (*p))
+            ++p;
+    }
+
+    if (isName ("NOn"))
     {
         const auto velocity = juce::jmin (readLeadingInt (fields[2]) & 255, 127);
         result.message = juce::MidiMessage::noteOn (1, readLeadingInt (fields[1]) & 127, (juce::uint8) velocity);
@@ -289,7 +308,7 @@ bool parseToken (const juce::String& token, Token& result)
         return true;
     }
 
-    if (name == "NOff")
+    if (isName ("NOff"))
     {
         result.message = juce::MidiMessage::noteOff (1, readLeadingInt (fields[1]) & 127, (juce::uint8) 0);
         result.message.setTimeStamp (readTick (fields[2]));
@@ -297,14 +316,14 @@ bool parseToken (const juce::String& token, Token& result)
         return true;
     }
 
-    if (name == "CC")
+    if (isName ("CC"))
     {
         result.message = juce::MidiMessage::controllerEvent (1, readLeadingInt (fields[1]) & 127, readLeadingInt (fields[2]) & 127);
         result.message.setTimeStamp (readTick (fields[3]));
         return true;
     }
 
-    if (name == "P")
+    if (isName ("P"))
     {
         const auto w = readLeadingInt (fields[1]);
         result.message = juce::MidiMessage::pitchWheel (1, ((w >> 7) & 127) * 128 + (w & 127));
@@ -323,22 +342,29 @@ Sequence textToSequence (const juce::String& text)
     if (text.isEmpty())
         return sequence;
 
-    const auto tokens = juce::StringArray::fromTokens (text, "|", {});
-
+    // Read in place, token by token: no string is made for a token or a field.
     std::vector<Token> parsed;
-    parsed.reserve ((size_t) tokens.size());
+    parsed.reserve ((size_t) text.getNumBytesAsUTF8() / 12);
     bool sorted = true;
 
-    for (const auto& token : tokens)
+    for (auto p = text.getCharPointer();;)
     {
         Token t;
-        if (! parseToken (token, t))
-            continue;
+        if (parseToken (p, t))
+        {
+            if (! parsed.empty() && t.message.getTimeStamp() < parsed.back().message.getTimeStamp())
+                sorted = false;
 
-        if (! parsed.empty() && t.message.getTimeStamp() < parsed.back().message.getTimeStamp())
-            sorted = false;
+            parsed.push_back (std::move (t));
+        }
 
-        parsed.push_back (std::move (t));
+        while (! p.isEmpty() && *p != '|')
+            ++p;
+
+        if (p.isEmpty())
+            break;
+
+        ++p;
     }
 
     if (sorted)
