@@ -26,6 +26,15 @@ protected:
         set ("l.leg.high", 64.0f);
         set ("l.leg.low", 64.0f);
     }
+
+    /** Trigger mode, playing, past the first (flushing) block. */
+    void startTrigger (bool thru)
+    {
+        set ("loopMode", trigger);
+        set ("thru", thru ? 1.0f : 0.0f);
+        host.transport.play();
+        host.processBlock();
+    }
 };
 } // namespace
 
@@ -126,10 +135,7 @@ TEST_F (LivePlayerTest, TriggerPlaysOneGeneratedNotePerIncomingNote)
 {
     set ("o.5", 127.0f);
     set ("n.e", 127.0f);
-    set ("loopMode", trigger);
-    set ("thru", 0.0f);
-    host.transport.play();
-    host.processBlock();
+    startTrigger (false);
 
     host.sendMidi (MidiMessage::noteOn (2, 40, (juce::uint8) 77), 30);
     auto out = host.processBlock();
@@ -150,10 +156,7 @@ TEST_F (LivePlayerTest, TriggerDropsANoteThatCannotFindAFreePitchAndIgnoresItsRe
 {
     set ("o.5", 127.0f);
     set ("n.e", 127.0f);
-    set ("loopMode", trigger);
-    set ("thru", 0.0f);
-    host.transport.play();
-    host.processBlock();
+    startTrigger (false);
 
     host.sendMidi (MidiMessage::noteOn (1, 60, (juce::uint8) 90));
     host.sendMidi (MidiMessage::noteOn (1, 60, (juce::uint8) 90), 10);
@@ -170,9 +173,7 @@ TEST_F (LivePlayerTest, TriggerDropsANoteThatCannotFindAFreePitchAndIgnoresItsRe
 
 TEST_F (LivePlayerTest, TriggerWithThruOnAlsoPassesEveryIncomingEvent)
 {
-    set ("loopMode", trigger);
-    host.transport.play();
-    host.processBlock();
+    startTrigger (true);
 
     host.sendMidi (MidiMessage::noteOn (5, 50, (juce::uint8) 60), 1);
     host.sendMidi (MidiMessage::controllerEvent (5, 64, 127), 2);
@@ -185,10 +186,7 @@ TEST_F (LivePlayerTest, TriggerWithThruOnAlsoPassesEveryIncomingEvent)
 
 TEST_F (LivePlayerTest, LeavingTriggerEndsTheNotesItStarted)
 {
-    set ("loopMode", trigger);
-    set ("thru", 0.0f);
-    host.transport.play();
-    host.processBlock();
+    startTrigger (false);
     host.sendMidi (MidiMessage::noteOn (1, 60, (juce::uint8) 90));
     host.processBlock();
 
@@ -218,9 +216,7 @@ TEST_F (LivePlayerTest, SwitchingThruOffInTriggerEndsTheThruNoteAndStillAnswersT
 {
     set ("o.5", 127.0f);
     set ("n.e", 127.0f);
-    set ("loopMode", trigger);
-    host.transport.play();
-    host.processBlock();
+    startTrigger (true);
 
     host.sendMidi (MidiMessage::noteOn (2, 48, (juce::uint8) 90));
     host.processBlock(); // thru passes 48 on channel 2; Trigger plays 64 on channel 1
@@ -235,10 +231,7 @@ TEST_F (LivePlayerTest, SwitchingThruOffInTriggerEndsTheThruNoteAndStillAnswersT
 
 TEST_F (LivePlayerTest, AnEmptyBlockInTriggerWithThruOffPassesNothing)
 {
-    set ("loopMode", trigger);
-    set ("thru", 0.0f);
-    host.transport.play();
-    host.processBlock();
+    startTrigger (false);
 
     host.sendMidi (MidiMessage::noteOn (1, 50, (juce::uint8) 90));
     EXPECT_TRUE (host.processBlock (0).empty());
