@@ -23,6 +23,15 @@ set(VX3_PRODUCT_SOURCES
     engine/LoopGenerator.cpp
     platform/VXSemaphore.cpp
     presets/VXSettingsStore.cpp
+    presets/VXXmlText.cpp
+    presets/VXSafeFiles.cpp
+    presets/VXPresetFormat.cpp
+    presets/VXPresetManager2.cpp
+    presets/VXFactoryPresets.cpp
+    presets/VXCurve.cpp
+    presets/VXCurveProperties.cpp
+    presets/VXCurveLibrary.cpp
+    presets/VXMidiFiles.cpp
     playback/LoopPlayer.cpp
     playback/LivePlayer.cpp
     playback/SwingGenerator.cpp
@@ -30,5 +39,6 @@ set(VX3_PRODUCT_SOURCES
     ui/Vorlix3AudioProcessorEditor.cpp
     ui/LoopPreview.cpp
     ui/TransportBar.cpp
+    ui/MidiClip.cpp
 )
 list(TRANSFORM VX3_PRODUCT_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/../")

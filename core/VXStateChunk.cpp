@@ -1,4 +1,5 @@
 #include "core/VXStateChunk.h"
+#include "presets/VXXmlText.h"
 
 namespace vx
 {
@@ -32,6 +33,6 @@ std::unique_ptr<juce::XmlElement> StateChunk::read (const void* data, int sizeIn
         return nullptr;
 
     const auto available = (size_t) juce::jmin ((juce::int64) length, (juce::int64) sizeInBytes - 8);
-    return juce::parseXML (juce::String::fromUTF8 (bytes + 8, (int) available));
+    return XmlText::parse (juce::String::fromUTF8 (bytes + 8, (int) available));
 }
 } // namespace vx

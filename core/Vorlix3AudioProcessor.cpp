@@ -2,6 +2,7 @@
 #include "core/VXParameters.h"
 #include "core/VXStateChunk.h"
 #include "core/VXSystemInfo.h"
+#include "presets/VXPresetFormat.h"
 #include "ui/Vorlix3AudioProcessorEditor.h"
 
 namespace
@@ -9,6 +10,7 @@ namespace
 constexpr const char* versionText = JucePlugin_VersionString;
 
 constexpr int timeSignatureTimer = 0;
+constexpr juce::uint32 programChangeGuardMs = 1500;
 constexpr int controllerNumbers[8] = { 16, 17, 18, 19, 80, 81, 82, 83 };
 const char* const listenedParameters[] = { "looplength", "generate" };
 
@@ -83,6 +85,10 @@ Vorlix3AudioProcessor::Vorlix3AudioProcessor()
     pitchLane.initialise();
     noteCreator.initialise();
 
+    presetManager.onStoreState = [this] { storeSynthState(); };
+    presetManager.load (presetManager.find ("Init").index);
+    presetManager.addChangeListener (this);
+
     startTimer (timeSignatureTimer, 100);
 
     // A Standalone app has no host: it plays to a transport of its own.
@@ -96,6 +102,7 @@ Vorlix3AudioProcessor::Vorlix3AudioProcessor()
 Vorlix3AudioProcessor::~Vorlix3AudioProcessor()
 {
     // The generator thread stops first, so no finished loop can reach a processor being destroyed.
+    presetManager.removeChangeListener (this);
     loopGenerator.shutdown (100);
     loopGenerator.setListener (nullptr);
     cancelPendingUpdate();
@@ -128,20 +135,56 @@ bool Vorlix3AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 }
 
 //==============================================================================
-int Vorlix3AudioProcessor::getNumPrograms() { return 1; }
-int Vorlix3AudioProcessor::getCurrentProgram() { return -1; }
-void Vorlix3AudioProcessor::setCurrentProgram (int) {}
-const juce::String Vorlix3AudioProcessor::getProgramName (int) { return "Preset Error"; }
+int Vorlix3AudioProcessor::getNumPrograms() { return juce::jmax (1, presetManager.count()); }
+int Vorlix3AudioProcessor::getCurrentProgram() { return presetManager.current().index; }
+
+void Vorlix3AudioProcessor::setCurrentProgram (int index)
+{
+    juce::Logger::writeToLog ("Host requested we load preset number " + juce::String (index));
+
+    // Hosts often send the program they remember right after restoring a state that already
+    // holds the user's edits on top of it.
+    if (juce::Time::getMillisecondCounter() - lastStateRestoreTime < programChangeGuardMs)
+    {
+        juce::Logger::writeToLog ("Ignoring host's request to load preset");
+        return;
+    }
+
+    presetManager.load (index);
+}
+
+const juce::String Vorlix3AudioProcessor::getProgramName (int index)
+{
+    const auto info = presetManager.presetAt (index);
+    return info.isEmpty() ? juce::String ("Preset Error") : info.name;
+}
+
 void Vorlix3AudioProcessor::changeProgramName (int, const juce::String&) {}
 
 //==============================================================================
-void Vorlix3AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+void Vorlix3AudioProcessor::storeSynthState()
 {
     parameters.state.setProperty ("ppq", (double) ticksPerQuarter, nullptr);
+}
+
+vx::VXPresetManager2::Notifications Vorlix3AudioProcessor::presetNotifications()
+{
+    return { [this] (const juce::String& text) { toasts->showError (text); },
+             [this] (const juce::String& text) { toasts->showInfo (text); } };
+}
+
+void Vorlix3AudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
+void Vorlix3AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    storeSynthState();
 
     if (auto xml = parameters.copyState().createXml())
     {
-        xml->setAttribute ("preset.name", juce::String());
+        xml->setAttribute ("preset.name", presetManager.current().name);
         xml->setAttribute ("version", versionText);
         vx::StateChunk::write (*xml, destData);
     }
@@ -160,8 +203,9 @@ void Vorlix3AudioProcessor::setStateInformation (const void* data, int sizeInByt
         return;
     }
 
+    presetManager.select (xml->getStringAttribute ("preset.name"));
     xml->removeAttribute ("preset.name");
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    parameters.replaceState (vx::PresetFormat::toState (*xml));
     juce::Logger::writeToLog ("Plugin state restored");
 }
 

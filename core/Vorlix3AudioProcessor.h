@@ -14,6 +14,7 @@
 #include "playback/LivePlayer.h"
 #include "playback/LoopPlayer.h"
 #include "playback/SwingGenerator.h"
+#include "presets/VXPresetManager2.h"
 #include "presets/VXSettingsStore.h"
 #include "ui/NotificationToast.h"
 
@@ -23,6 +24,7 @@ class Vorlix3AudioProcessor : public juce::AudioProcessor,
                               public juce::ValueTree::Listener,
                               public vx::LoopGenerator::Listener,
                               public juce::AudioProcessorValueTreeState::Listener,
+                              public juce::ChangeListener,
                               private juce::MultiTimer,
                               private juce::AsyncUpdater
 {
@@ -82,6 +84,10 @@ public:
     vx::HostNotifier& getHostNotifier() noexcept { return hostNotifier; }
     vx::LoopPlayer& getLoopPlayer() noexcept { return loopPlayer; }
     vx::SettingsStore& getSettings() noexcept { return settings; }
+    vx::VXPresetManager2& getPresetManager() noexcept { return presetManager; }
+
+    /** Puts into the tree what it does not hold live, before the state is saved: "ppq". */
+    void storeSynthState();
 
     /** Events the swing still holds for later blocks (a renderer plays on until they are out). */
     int getNumDelayedEvents() const noexcept { return swing.getNumQueued(); }
@@ -104,6 +110,7 @@ public:
     void valueTreeRedirected (juce::ValueTree&) override;
     void loopGenerated (vx::Sequence sequence) override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
     const juce::StringArray& getModeNames() const noexcept { return modeNames; }
 
     /** Position inside a four-beat bar, 0 ... 1, for the editor. */
@@ -135,6 +142,7 @@ private:
     void handleAsyncUpdate() override;
     void readTimeSignatureFromTree();
     void restoreSequence (const vx::Sequence& sequence);
+    vx::VXPresetManager2::Notifications presetNotifications();
 
     // Constructed first: the shared log and toast overlay outlive every member that reports to them.
     juce::SharedResourcePointer<vx::SharedLog> log;
@@ -171,6 +179,7 @@ private:
                                   parameters.getRawParameterValue ("looplength"),
                                   parameters.getRawParameterValue ("ccOnly") } };
     vx::SwingGenerator swing { parameters };
+    vx::VXPresetManager2 presetManager { parameters, presetNotifications() };
     juce::MidiBuffer triggerThruCopy, processorEvents, combinedEvents;
     vx::FlushNotes flushNotes;
     bool wasPlaying = false;

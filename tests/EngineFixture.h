@@ -6,7 +6,7 @@ namespace vx::test
 {
 /** A processor whose probability controls start from a known, plain setting: one eighth-note
     length, one note at a time, octave 4, pitch class C, controller lanes still. */
-struct EngineFixture : ProcessorFixture
+struct EngineFixture : DefaultsProcessorFixture
 {
     EngineFixture()
     {

@@ -10,7 +10,7 @@ namespace
 class ParametersTest : public ::testing::Test
 {
 protected:
-    vx::test::ProcessorFixture fixture;
+    vx::test::DefaultsProcessorFixture fixture;
     Vorlix3AudioProcessor& processor = fixture.processor;
 
     juce::RangedAudioParameter* parameterAt (int index)

@@ -19,7 +19,7 @@ bool isNoteOff (const EmittedEvent& e, int channel, int note)
     return e.message.isNoteOff() && e.message.getChannel() == channel && e.message.getNoteNumber() == note;
 }
 
-class ProcessorTest : public ::testing::Test, protected ProcessorFixture
+class ProcessorTest : public ::testing::Test, protected vx::test::DefaultsProcessorFixture
 {
 protected:
     void setMode (int mode) { host.setParameter ("loopMode", (float) mode); }

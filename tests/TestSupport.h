@@ -10,6 +10,11 @@ namespace vx::test
 /** The folder every per-user, factory and temporary path points into during the test run. */
 juce::File testRoot();
 
+/** The "Init" preset the build made, and putting it into the test run's factory folder (as the
+    install does), which main does before any test. */
+juce::File builtInitPreset();
+void installFactoryPresets();
+
 /** The log file of the test run. */
 juce::File logFile();
 
@@ -18,8 +23,24 @@ juce::File logFile();
 bool runMessagesUntil (const std::function<bool()>& done, int timeoutMs = 2000);
 void runPendingMessages();
 
-/** A processor and a host around it, as most processor tests need. */
+/** Moves the factory presets out of sight while it lives (and back afterwards), so that a processor
+    made meanwhile keeps the parameter defaults: what a host sees before "Init" is loaded. */
+struct ScopedFactoryPresetsHidden
+{
+    ScopedFactoryPresetsHidden();
+    ~ScopedFactoryPresetsHidden();
+};
+
+/** A processor as a host makes it (it starts from the factory "Init") and a host around it. */
 struct ProcessorFixture
+{
+    Vorlix3AudioProcessor processor;
+    TestHost host { processor, 48000.0, 512 };
+};
+
+/** A processor that starts from the parameter defaults and the tree's fixed properties, for tests
+    of the engine's mechanics against the documented defaults. */
+struct DefaultsProcessorFixture : private ScopedFactoryPresetsHidden
 {
     Vorlix3AudioProcessor processor;
     TestHost host { processor, 48000.0, 512 };

@@ -16,6 +16,24 @@ juce::File root;
 }
 
 juce::File testRoot() { return root; }
+
+juce::File builtInitPreset() { return juce::File (VX3_INIT_PRESET); }
+
+namespace
+{
+juce::File factoryPresetFolder() { return AppPaths::factoryFolder().getChildFile ("Presets"); }
+juce::File hiddenPresetFolder() { return AppPaths::factoryFolder().getChildFile ("Presets.hidden"); }
+} // namespace
+
+ScopedFactoryPresetsHidden::ScopedFactoryPresetsHidden() { factoryPresetFolder().moveFileTo (hiddenPresetFolder()); }
+ScopedFactoryPresetsHidden::~ScopedFactoryPresetsHidden() { hiddenPresetFolder().moveFileTo (factoryPresetFolder()); }
+
+void installFactoryPresets()
+{
+    const auto folder = AppPaths::factoryFolder().getChildFile ("Presets");
+    folder.createDirectory();
+    builtInitPreset().copyFileTo (folder.getChildFile ("Init.vx3pre"));
+}
 juce::File logFile() { return AppPaths::logFile(); }
 
 void runPendingMessages()
@@ -68,6 +86,7 @@ int main (int argc, char** argv)
     vx::test::root = juce::File::createTempFile ("vx3-tests");
     vx::test::root.createDirectory();
     vx::AppPaths::setRootForTesting (vx::test::root);
+    vx::test::installFactoryPresets();
 
     const int result = RUN_ALL_TESTS();
 

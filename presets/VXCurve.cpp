@@ -1,0 +1,208 @@
+#include "presets/VXCurve.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cmath>
+
+namespace vx::Curve
+{
+namespace
+{
+constexpr float flatteningTolerance = 0.6f;
+constexpr int maxTextDepth = 4;
+
+juce::String numberText (double value)
+{
+    return juce::JSON::toString (juce::var (value));
+}
+
+double numberOf (const juce::var& v)
+{
+    if (v.isString())
+        return v.toString().getDoubleValue();
+
+    return v.isDouble() || v.isInt() || v.isInt64() || v.isBool() ? (double) v : 0.0;
+}
+
+/** Element i of an array, or 0 when v is not an array or too short (the framework's own index
+    operator assumes both). */
+double coordinateOf (const juce::var& v, int i)
+{
+    const auto* array = v.getArray();
+    return array != nullptr && i < array->size() ? numberOf (array->getReference (i)) : 0.0;
+}
+
+bool nestsTooDeep (const juce::String& text)
+{
+    int depth = 0;
+
+    for (auto c : text)
+    {
+        if (c == '[' || c == '{')
+        {
+            if (++depth > maxTextDepth)
+                return true;
+        }
+        else if (c == ']' || c == '}')
+        {
+            --depth;
+        }
+    }
+
+    return false;
+}
+} // namespace
+
+double clampCoordinate (double value) noexcept
+{
+    return std::isfinite (value) ? juce::jlimit (0.0, 1.0, value) : 0.0;
+}
+
+CurveNode snapToArea (CurveNode node, CurveArea area)
+{
+    constexpr double half = CurveArea::nodeSize * 0.5;
+    const auto left = std::trunc (area.width * node.x - half);
+    const auto top = std::trunc (area.height * node.y - half);
+    return { (left + half) / area.width, (top + half) / area.height };
+}
+
+std::vector<float> sampleHeights (const CurveNodes& nodes, CurveArea area)
+{
+    std::vector<float> heights;
+
+    if (nodes.empty() || area.width <= 0 || area.height <= 0)
+        return heights;
+
+    constexpr int half = CurveArea::nodeSize / 2;
+    auto centreOf = [&area] (const CurveNode& n)
+    {
+        const auto left = (int) std::trunc (area.width * clampCoordinate (n.x) - half);
+        const auto top = (int) std::trunc (area.height * clampCoordinate (n.y) - half);
+        return juce::Point<float> ((float) (left + half), (float) (top + half));
+    };
+
+    juce::Path path;
+    path.startNewSubPath (0.0f, centreOf (nodes.front()).y);
+
+    for (const auto& node : nodes)
+        path.lineTo (centreOf (node));
+
+    path.lineTo ((float) area.width, centreOf (nodes.back()).y);
+
+    std::vector<juce::Line<float>> segments;
+
+    for (juce::PathFlatteningIterator it (path, {}, flatteningTolerance); it.next();)
+        segments.emplace_back (it.x1, it.y1, it.x2, it.y2);
+
+    const auto height = (float) area.height;
+    const auto step = (float) (area.width / 126.0);
+    heights.reserve (numWeights);
+
+    for (int j = 0; j < numWeights; ++j)
+    {
+        const auto x = step * (float) j;
+        const juce::Line<float> vertical (x, 0.0f, x, height);
+
+        for (const auto& segment : segments)
+        {
+            juce::Point<float> crossing;
+
+            if (vertical.intersects (segment, crossing))
+            {
+                heights.push_back (1.0f - crossing.y / height);
+                break;
+            }
+        }
+    }
+
+    return heights;
+}
+
+std::vector<int> weightsOf (const std::vector<float>& heights)
+{
+    std::vector<int> weights;
+    weights.reserve (heights.size());
+
+    for (auto h : heights)
+        weights.push_back (std::isfinite (h) ? juce::jlimit (0, 127, (int) (h * 127.0f)) : 0);
+
+    return weights;
+}
+
+std::vector<int> weightsFromNodes (const CurveNodes& nodes, CurveArea area)
+{
+    return weightsOf (sampleHeights (nodes, area));
+}
+
+juce::String nodesToText (const CurveNodes& nodes)
+{
+    juce::Array<juce::var> pairs;
+
+    for (const auto& n : nodes)
+        pairs.add (juce::Array<juce::var> { n.x, n.y });
+
+    return juce::JSON::toString (pairs, true);
+}
+
+juce::String weightsToText (const std::vector<int>& weights)
+{
+    juce::Array<juce::var> values;
+
+    for (auto w : weights)
+        values.add (w);
+
+    return juce::JSON::toString (values, true);
+}
+
+CurveNodes nodesFromText (const juce::String& text)
+{
+    CurveNodes nodes;
+
+    if (nestsTooDeep (text))
+        return nodes;
+
+    const auto parsed = juce::JSON::parse (text);
+
+    if (const auto* array = parsed.getArray())
+    {
+        nodes.reserve ((size_t) array->size());
+
+        for (const auto& element : *array)
+            nodes.push_back ({ clampCoordinate (coordinateOf (element, 0)), clampCoordinate (coordinateOf (element, 1)) });
+    }
+
+    return nodes;
+}
+
+juce::String toFileText (const CurveNodes& nodes)
+{
+    juce::StringArray pieces;
+
+    for (const auto& n : nodes)
+        pieces.add (numberText (n.x) + "," + numberText (n.y));
+
+    return pieces.joinIntoString ("|");
+}
+
+CurveNodes fromFileText (const juce::String& text)
+{
+    CurveNodes nodes;
+    int start = 0;
+
+    for (;;)
+    {
+        const auto end = text.indexOfChar (start, '|');
+        const auto piece = text.substring (start, end < 0 ? text.length() : end);
+        const auto comma = piece.indexOfChar (',');
+
+        const auto x = comma < 0 ? piece.getDoubleValue() : piece.substring (0, comma).getDoubleValue();
+        const auto y = comma < 0 ? 0.0 : piece.substring (comma + 1).getDoubleValue();
+        nodes.push_back ({ clampCoordinate (x), clampCoordinate (y) });
+
+        if (end < 0)
+            return nodes;
+
+        start = end + 1;
+    }
+}
+} // namespace vx::Curve

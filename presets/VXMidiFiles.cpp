@@ -1,0 +1,77 @@
+#include "presets/VXMidiFiles.h"
+#include "platform/VXAppPaths.h"
+#include "presets/VXSafeFiles.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace vx
+{
+namespace
+{
+constexpr int ticksPerQuarter = 960;
+}
+
+std::optional<Sequence> MidiFiles::read (const void* data, size_t size)
+{
+    juce::MemoryInputStream in (data, size, false);
+    juce::MidiFile file;
+
+    if (! file.readFrom (in) || file.getNumTracks() < 1)
+        return std::nullopt;
+
+    auto sequence = copySequence (*file.getTrack (0));
+    const auto timeFormat = file.getTimeFormat();
+
+    if (timeFormat > 0)
+    {
+        const auto scale = (double) ticksPerQuarter / (double) timeFormat;
+
+        for (auto* holder : sequence)
+            holder->message.setTimeStamp (holder->message.getTimeStamp() * scale);
+    }
+
+    return sequence;
+}
+
+std::optional<Sequence> MidiFiles::read (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > maxFileBytes)
+        return std::nullopt;
+
+    juce::MemoryBlock bytes;
+
+    if (! file.loadFileAsData (bytes))
+        return std::nullopt;
+
+    return read (bytes.getData(), bytes.getSize());
+}
+
+juce::MemoryBlock MidiFiles::toBytes (const Sequence& sequence)
+{
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (ticksPerQuarter);
+    // The framework's addTrack copies through the sequence's copy constructor, which is quadratic
+    // in the number of notes; an empty track takes a linear copy instead.
+    file.addTrack ({});
+    auto track = copySequence (sequence);
+    const_cast<Sequence*> (file.getTrack (0))->swapWith (track);
+
+    juce::MemoryBlock bytes;
+    juce::MemoryOutputStream out (bytes, false);
+    file.writeTo (out, 1);
+    out.flush();
+    return bytes;
+}
+
+bool MidiFiles::write (const Sequence& sequence, const juce::File& file)
+{
+    const auto bytes = toBytes (sequence);
+    return SafeFiles::replaceWithData (file, bytes.getData(), bytes.getSize());
+}
+
+juce::File MidiFiles::dragFile()
+{
+    const auto folder = AppPaths::privateTempFolder();
+    return folder == juce::File() ? juce::File() : folder.getChildFile (dragFileName);
+}
+} // namespace vx

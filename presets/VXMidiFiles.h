@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/VXSequence.h"
+
+#include <optional>
+
+namespace vx
+{
+/** Standard MIDI files in and out of the instrument. */
+struct MidiFiles
+{
+    static constexpr const char* dragFileName = "Vorlix3.mid";
+    static constexpr juce::int64 maxFileBytes = 16 * 1024 * 1024;
+
+    /** The first track of a MIDI file, its times converted to 960 ticks per quarter note (SMPTE
+        times are kept as they are). Events are otherwise untouched. Nothing when the data is not a
+        MIDI file, has no track, or the file is larger than maxFileBytes. */
+    static std::optional<Sequence> read (const juce::File& file);
+    static std::optional<Sequence> read (const void* data, size_t size);
+
+    /** A format-1 file with one track holding the sequence, 960 ticks per quarter note, and nothing
+        added but the end-of-track event. */
+    static juce::MemoryBlock toBytes (const Sequence& sequence);
+
+    /** Writes the sequence through a temporary file and a rename. */
+    static bool write (const Sequence& sequence, const juce::File& file);
+
+    /** Where a dragged-out clip is written: "Vorlix3.mid" in the private temporary folder, or an
+        invalid File when that folder cannot be had. */
+    static juce::File dragFile();
+};
+} // namespace vx

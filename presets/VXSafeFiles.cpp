@@ -1,0 +1,83 @@
+#include "presets/VXSafeFiles.h"
+
+namespace vx
+{
+juce::String SafeFiles::fileNameFor (const juce::String& name)
+{
+    juce::String result;
+    result.preallocateBytes (name.getNumBytesAsUTF8());
+
+    for (auto c : name)
+    {
+        if (c == '/' || c == '\\')
+            result += '_';
+        else if (c >= 0x20 && c != 0x7f)
+            result += juce::String::charToString (c);
+    }
+
+    if (result.isEmpty() || result == "." || result == "..")
+        return {};
+
+    return result;
+}
+
+juce::File SafeFiles::childFor (const juce::File& folder, const juce::String& name, const juce::String& extension)
+{
+    const auto fileName = fileNameFor (name);
+
+    if (fileName.isEmpty() || folder == juce::File())
+        return {};
+
+    const auto child = folder.getChildFile (fileName + extension);
+    return child.getParentDirectory() == folder ? child : juce::File();
+}
+
+bool SafeFiles::replaceWithData (const juce::File& target, const void* data, size_t size)
+{
+    if (target == juce::File() || target.isDirectory())
+        return false;
+
+    if (! target.getParentDirectory().createDirectory())
+        return false;
+
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk() || ! out.write (data, size))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+bool SafeFiles::replaceWithText (const juce::File& target, const juce::String& text)
+{
+    return replaceWithData (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+std::optional<juce::String> SafeFiles::readText (const juce::File& file, juce::int64 maxBytes)
+{
+    if (! file.existsAsFile() || file.getSize() > maxBytes)
+        return std::nullopt;
+
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return std::nullopt;
+
+    juce::MemoryBlock bytes;
+
+    // Read at most one byte past the limit, in case the file grew since its size was taken.
+    if (in.readIntoMemoryBlock (bytes, maxBytes + 1) > (size_t) maxBytes || in.getStatus().failed())
+        return std::nullopt;
+
+    return juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+}
+} // namespace vx

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace vx
+{
+/** Parsing XML that came from outside (preset, settings and state files) without trusting it.
+
+    The text is parsed from memory, so the parser has no file to resolve external entities from, and
+    a document type is refused outright. The framework's parser recurses once per nesting level, so
+    text nested deeper than maxDepth is refused before it gets there. */
+struct XmlText
+{
+    static constexpr int maxDepth = 32;
+
+    /** Returns nullptr for text that is not well-formed XML, carries a DOCTYPE or nests too deep. */
+    static std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
+
+    /** True when the text has no DOCTYPE and nests no deeper than maxDepth; it says nothing about
+        whether the text is well-formed. */
+    static bool isSafeToParse (const juce::String& text);
+
+    /** The outer element's start tag only, turned into an element without children: what a listing
+        needs, without parsing the rest of the document. nullptr when the text does not open with
+        an element (after the declaration, comments and blank space) or carries a DOCTYPE. */
+    static std::unique_ptr<juce::XmlElement> parseOuterElement (const juce::String& text);
+};
+} // namespace vx

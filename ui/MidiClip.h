@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/VXSequence.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** One clip slot: keeps a sequence in the state tree property "clip." N. A dropped ".mid" file
+    fills it; pressing a filled slot writes its sequence to a MIDI file and drags that file out. */
+class MidiClip : public juce::TextButton,
+                 public juce::FileDragAndDropTarget,
+                 public juce::ValueTree::Listener,
+                 private juce::AsyncUpdater
+{
+public:
+    static constexpr int numSlots = 8;
+
+    MidiClip (juce::AudioProcessorValueTreeState& state, int slotNumber);
+    ~MidiClip() override;
+
+    const juce::Identifier& getProperty() const noexcept { return property; }
+    const vx::Sequence& getSequence() const noexcept { return sequence; }
+    bool hasEvents() const noexcept { return sequence.getNumEvents() > 0; }
+
+    void setLocked (bool shouldBeLocked);
+    bool isLocked() const noexcept { return locked; }
+
+    /** Empties the slot and removes its property. */
+    void clear();
+
+    /** Writes the slot to the drag file in the private temporary folder. Returns that file, or an
+        invalid File (logged) when it could not be written. */
+    juce::File exportToFile() const;
+
+    /** Exports and starts dragging the file out; no drag starts when the export failed. */
+    bool exportAndDrag();
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+    void valueTreeRedirected (juce::ValueTree&) override;
+
+private:
+    void handleAsyncUpdate() override;
+    void readFromTree();
+    void applyAppearance();
+
+    juce::AudioProcessorValueTreeState& parameters;
+    const juce::Identifier property;
+    const int slotNumber;
+    vx::Sequence sequence;
+    bool locked = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiClip)
+};
