@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <charconv>
 #include <cmath>
 
 namespace vx::Curve
@@ -11,9 +12,15 @@ namespace
 constexpr float flatteningTolerance = 0.6f;
 constexpr int maxTextDepth = 4;
 
+/** Plain decimal, as short as reads back to the same double ("0", "1", "0.48014440433212996"). */
 juce::String numberText (double value)
 {
-    return juce::JSON::toString (juce::var (value));
+    if (! std::isfinite (value))
+        return "0";
+
+    char buffer[400];
+    const auto result = std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::fixed);
+    return juce::String (buffer, (size_t) (result.ptr - buffer));
 }
 
 double numberOf (const juce::var& v)
@@ -136,22 +143,22 @@ std::vector<int> weightsFromNodes (const CurveNodes& nodes, CurveArea area)
 
 juce::String nodesToText (const CurveNodes& nodes)
 {
-    juce::Array<juce::var> pairs;
+    juce::StringArray pairs;
 
     for (const auto& n : nodes)
-        pairs.add (juce::Array<juce::var> { n.x, n.y });
+        pairs.add ("[" + numberText (n.x) + ", " + numberText (n.y) + "]");
 
-    return juce::JSON::toString (pairs, true);
+    return "[" + pairs.joinIntoString (", ") + "]";
 }
 
 juce::String weightsToText (const std::vector<int>& weights)
 {
-    juce::Array<juce::var> values;
+    juce::StringArray values;
 
     for (auto w : weights)
-        values.add (w);
+        values.add (juce::String (w));
 
-    return juce::JSON::toString (values, true);
+    return "[" + values.joinIntoString (", ") + "]";
 }
 
 CurveNodes nodesFromText (const juce::String& text)

@@ -1,5 +1,7 @@
 #include "presets/VXSettingsStore.h"
 #include "platform/VXAppPaths.h"
+#include "presets/VXSafeFiles.h"
+#include "presets/VXXmlText.h"
 
 namespace vx
 {
@@ -23,6 +25,32 @@ juce::File SettingsStore::userFile()
     return AppPaths::userFolder().getChildFile (fileName);
 }
 
+namespace
+{
+constexpr juce::int64 maxSettingsBytes = 4 * 1024 * 1024;
+
+/** The framework parses a settings file straight from disk, resolving external entities beside it
+    and recursing once per nesting level. A file it should not see is set aside (kept, for the user)
+    and the settings start from their defaults. Returns whether the file may be opened. */
+bool isSafeToOpen (const juce::File& file, bool setAsideWhenUnsafe)
+{
+    if (! file.existsAsFile())
+        return true;
+
+    const auto text = SafeFiles::readText (file, maxSettingsBytes);
+
+    if (text.has_value() && XmlText::isSafeToParse (*text))
+        return true;
+
+    juce::Logger::writeToLog ("ERROR: Unreadable settings file ignored: " + file.getFullPathName());
+
+    if (setAsideWhenUnsafe)
+        file.moveFileTo (file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling (false));
+
+    return false;
+}
+} // namespace
+
 SettingsStore::SettingsStore() = default;
 
 SettingsStore::~SettingsStore()
@@ -37,8 +65,11 @@ juce::PropertiesFile& SettingsStore::getUserSettings()
     {
         auto commonOptions = options();
         commonOptions.commonToAllUsers = true;
-        common = std::make_unique<juce::PropertiesFile> (AppPaths::factoryFolder().getChildFile (fileName), commonOptions);
+        const auto commonFile = AppPaths::factoryFolder().getChildFile (fileName);
+        common = std::make_unique<juce::PropertiesFile> (isSafeToOpen (commonFile, false) ? commonFile : juce::File(),
+                                                         commonOptions);
 
+        isSafeToOpen (userFile(), true);
         user = std::make_unique<juce::PropertiesFile> (userFile(), options());
         user->setFallbackPropertySet (common.get());
     }

@@ -23,6 +23,32 @@ juce::File logFile();
 bool runMessagesUntil (const std::function<bool()>& done, int timeoutMs = 2000);
 void runPendingMessages();
 
+/** Collects what is logged while it lives, instead of the log file. */
+struct ScopedLogCapture : juce::Logger
+{
+    ScopedLogCapture() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+    ~ScopedLogCapture() override { juce::Logger::setCurrentLogger (previous); }
+
+    void logMessage (const juce::String& message) override
+    {
+        const juce::ScopedLock sl (lock);
+        lines.add (message);
+    }
+
+    juce::StringArray getLines() const
+    {
+        const juce::ScopedLock sl (lock);
+        return lines;
+    }
+
+    bool contains (const juce::String& line) const { return getLines().contains (line); }
+
+private:
+    juce::Logger* previous;
+    juce::CriticalSection lock;
+    juce::StringArray lines;
+};
+
 /** Moves the factory presets out of sight while it lives (and back afterwards), so that a processor
     made meanwhile keeps the parameter defaults: what a host sees before "Init" is loaded. */
 struct ScopedFactoryPresetsHidden

@@ -1,0 +1,302 @@
+#include "TestSupport.h"
+#include "platform/VXAppPaths.h"
+#include "presets/VXMidiFiles.h"
+#include "ui/MidiClip.h"
+
+#include <gtest/gtest.h>
+
+using vx::MidiFiles;
+using vx::Sequence;
+
+namespace
+{
+/** A MIDI file made with the framework's writer. */
+juce::MemoryBlock midiFile (std::vector<Sequence> tracks, short timeFormat, int format = 1)
+{
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (timeFormat);
+    for (auto& track : tracks)
+        file.addTrack (track);
+
+    juce::MemoryBlock bytes;
+    juce::MemoryOutputStream out (bytes, false);
+    file.writeTo (out, format);
+    out.flush();
+    return bytes;
+}
+
+Sequence oneNote (int note, double start, double end)
+{
+    Sequence s;
+    s.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), start);
+    s.addEvent (juce::MidiMessage::noteOff (1, note), end);
+    s.updateMatchedPairs();
+    return s;
+}
+
+juce::File writeTo (const juce::String& name, const juce::MemoryBlock& bytes)
+{
+    auto file = vx::test::testRoot().getChildFile ("midi").getChildFile (name);
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+    return file;
+}
+
+std::vector<double> noteOnTimes (const Sequence& s)
+{
+    std::vector<double> times;
+    for (auto* e : s)
+        if (e->message.isNoteOn())
+            times.push_back (e->message.getTimeStamp());
+    return times;
+}
+} // namespace
+
+TEST (MidiFileReading, TakesTheFirstTrackAtNineHundredSixtyTicksPerQuarter)
+{
+    struct Case
+    {
+        const char* name;
+        short timeFormat;
+        int format;
+        double expectedOn;
+    };
+    const Case cases[] = {
+        { "480 per quarter, format 0", 480, 0, 960.0 },
+        { "96 per quarter", 96, 1, 4800.0 },
+        { "960 per quarter", 960, 1, 480.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        constexpr double onTick = 480.0;
+        const auto bytes = midiFile ({ oneNote (60, onTick, onTick + 10) }, c.timeFormat, c.format);
+        const auto read = MidiFiles::read (bytes.getData(), bytes.getSize());
+        ASSERT_TRUE (read.has_value()) << c.name;
+        EXPECT_EQ (noteOnTimes (*read), std::vector<double> { c.expectedOn }) << c.name;
+    }
+
+    const auto twoTracks = midiFile ({ oneNote (60, 0, 10), oneNote (72, 0, 10) }, 960);
+    const auto read = MidiFiles::read (twoTracks.getData(), twoTracks.getSize());
+    ASSERT_TRUE (read.has_value());
+    for (auto* e : *read)
+    {
+        if (e->message.isNoteOnOrOff())
+        {
+            EXPECT_EQ (e->message.getNoteNumber(), 60) << "later tracks are ignored";
+        }
+    }
+}
+
+TEST (MidiFileReading, SmpteTimesAreKeptAsTheyAre)
+{
+    juce::MidiFile file;
+    file.setSmpteTimeFormat (25, 40);
+    file.addTrack (oneNote (60, 123, 200));
+    juce::MemoryBlock bytes;
+    juce::MemoryOutputStream out (bytes, false);
+    file.writeTo (out, 1);
+    out.flush();
+
+    const auto read = MidiFiles::read (bytes.getData(), bytes.getSize());
+    ASSERT_TRUE (read.has_value());
+    EXPECT_EQ (noteOnTimes (*read), std::vector<double> { 123.0 });
+}
+
+TEST (MidiFileReading, AFirstTrackOfMetaEventsOnlyGivesThoseEvents)
+{
+    Sequence meta;
+    meta.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0);
+    meta.addEvent (juce::MidiMessage::timeSignatureMetaEvent (3, 4), 0);
+    const auto bytes = midiFile ({ meta, oneNote (60, 0, 10) }, 960);
+
+    const auto read = MidiFiles::read (bytes.getData(), bytes.getSize());
+    ASSERT_TRUE (read.has_value());
+    EXPECT_GE (read->getNumEvents(), 2);
+    for (auto* e : *read)
+        EXPECT_TRUE (e->message.isMetaEvent());
+    EXPECT_EQ (vx::textToSequence (vx::sequenceToText (*read)).getNumEvents(), 0) << "the slot reads back empty";
+}
+
+TEST (MidiFileReading, DataThatIsNotAMidiFileWithATrackGivesNothing)
+{
+    auto valid = midiFile ({ oneNote (60, 0, 960) }, 960);
+    juce::MemoryBlock headerOnly (valid.getData(), 14);
+    juce::MemoryBlock noTracks = headerOnly;
+    static_cast<char*> (noTracks.getData())[11] = 0; // track count 0
+
+    const juce::MemoryBlock cases[] = {
+        {},
+        juce::MemoryBlock ("MThd", 4),
+        juce::MemoryBlock ("just some text that is long enough", 34),
+        headerOnly,
+        noTracks,
+    };
+
+    for (const auto& bytes : cases)
+        EXPECT_FALSE (MidiFiles::read (bytes.getData(), bytes.getSize()).has_value()) << bytes.getSize();
+
+    EXPECT_FALSE (MidiFiles::read (vx::test::testRoot().getChildFile ("absent.mid")).has_value());
+}
+
+TEST (MidiFileWriting, WritesFormatOneWithOneTrackAndNoAddedMetaEvents)
+{
+    const auto file = vx::test::testRoot().getChildFile ("written.mid");
+    ASSERT_TRUE (MidiFiles::write (oneNote (64, 960, 1440), file));
+
+    juce::FileInputStream in (file);
+    juce::MidiFile read;
+    int format = -1;
+    ASSERT_TRUE (read.readFrom (in, true, &format));
+    EXPECT_EQ (format, 1);
+    EXPECT_EQ (read.getTimeFormat(), 960);
+    ASSERT_EQ (read.getNumTracks(), 1);
+
+    int metaEvents = 0;
+    for (auto* e : *read.getTrack (0))
+        metaEvents += e->message.isMetaEvent() && ! e->message.isEndOfTrackMetaEvent() ? 1 : 0;
+    EXPECT_EQ (metaEvents, 0);
+    EXPECT_EQ (noteOnTimes (*MidiFiles::read (file)), std::vector<double> { 960.0 });
+}
+
+TEST (MidiFileWriting, TheDragFileLivesInThePrivateTemporaryFolder)
+{
+    EXPECT_EQ (MidiFiles::dragFile(), vx::AppPaths::privateTempFolder().getChildFile ("Vorlix3.mid"));
+}
+
+//==============================================================================
+namespace
+{
+class MidiClipTest : public ::testing::Test, protected vx::test::ProcessorFixture
+{
+protected:
+    juce::ValueTree state() { return processor.getParameterState().state; }
+
+    MidiClip& slot (int n) { return *slots[(size_t) n - 1]; }
+
+    void SetUp() override
+    {
+        for (int n = 1; n <= MidiClip::numSlots; ++n)
+            slots.push_back (std::make_unique<MidiClip> (processor.getParameterState(), n));
+    }
+
+    std::vector<std::unique_ptr<MidiClip>> slots;
+};
+} // namespace
+
+TEST_F (MidiClipTest, ADroppedMidiFileFillsTheSlotAndItsProperty)
+{
+    const auto file = writeTo ("drop.mid", midiFile ({ oneNote (60, 480, 960) }, 480, 0));
+
+    ASSERT_TRUE (slot (2).isInterestedInFileDrag ({ file.getFullPathName() }));
+    slot (2).filesDropped ({ file.getFullPathName() }, 0, 0);
+
+    EXPECT_TRUE (slot (2).hasEvents());
+    EXPECT_EQ (noteOnTimes (slot (2).getSequence()), std::vector<double> { 960.0 });
+    EXPECT_EQ (state()["clip.2"].toString(), vx::sequenceToText (slot (2).getSequence()));
+    EXPECT_FALSE (state().hasProperty ("clip.1"));
+
+    // Another file replaces the content.
+    const auto other = writeTo ("other.mid", midiFile ({ oneNote (72, 0, 10) }, 960));
+    slot (2).filesDropped ({ other.getFullPathName() }, 0, 0);
+    EXPECT_EQ (noteOnTimes (slot (2).getSequence()), std::vector<double> { 0.0 });
+}
+
+TEST_F (MidiClipTest, OnlyOneFileEndingInDotMidIsAccepted)
+{
+    const auto file = writeTo ("x.mid", midiFile ({ oneNote (60, 0, 10) }, 960)).getFullPathName();
+
+    EXPECT_TRUE (slot (1).isInterestedInFileDrag ({ file }));
+    EXPECT_FALSE (slot (1).isInterestedInFileDrag ({ file, file }));
+    EXPECT_FALSE (slot (1).isInterestedInFileDrag ({ "x.MID" }));
+    EXPECT_FALSE (slot (1).isInterestedInFileDrag ({ "x.midi" }));
+    EXPECT_FALSE (slot (1).isInterestedInFileDrag ({}));
+}
+
+TEST_F (MidiClipTest, ABadFileChangesNothing)
+{
+    state().setProperty ("clip.4", "NOn:60:100:0|NOff:60:480", nullptr);
+    vx::test::runPendingMessages();
+
+    const auto bad = writeTo ("bad.mid", juce::MemoryBlock ("not midi at all", 15));
+    slot (4).filesDropped ({ bad.getFullPathName() }, 0, 0);
+
+    EXPECT_EQ (state()["clip.4"].toString(), "NOn:60:100:0|NOff:60:480");
+    EXPECT_EQ (slot (4).getSequence().getNumEvents(), 2);
+}
+
+TEST_F (MidiClipTest, ClearingOneSlotRemovesOnlyItsProperty)
+{
+    for (int n = 1; n <= 4; ++n)
+        state().setProperty ("clip." + juce::String (n), "NOn:60:100:0|NOff:60:480", nullptr);
+    vx::test::runPendingMessages();
+
+    slot (3).clear();
+
+    EXPECT_FALSE (state().hasProperty ("clip.3"));
+    EXPECT_FALSE (slot (3).hasEvents());
+    for (int n : { 1, 2, 4 })
+    {
+        EXPECT_TRUE (state().hasProperty ("clip." + juce::String (n)));
+        EXPECT_TRUE (slot (n).hasEvents());
+    }
+}
+
+TEST_F (MidiClipTest, SlotsFollowTheTreeAndAReplacedStateEmptiesThem)
+{
+    state().setProperty ("clip.5", "NOn:60:100:0|NOff:60:480|NOn:62:100:480|NOff:62:960", nullptr);
+    ASSERT_TRUE (vx::test::runMessagesUntil ([this] { return slot (5).hasEvents(); }));
+    EXPECT_EQ (slot (5).getSequence().getNumEvents(), 4);
+
+    // A state without any clip, as a preset without slots brings.
+    juce::ValueTree replacement ("PluginTree");
+    processor.getParameterState().replaceState (replacement);
+    ASSERT_TRUE (vx::test::runMessagesUntil ([this] { return ! slot (5).hasEvents(); }));
+    for (int n = 1; n <= MidiClip::numSlots; ++n)
+        EXPECT_FALSE (slot (n).hasEvents()) << n;
+}
+
+TEST_F (MidiClipTest, ExportWritesTheSlotToTheSameTemporaryFileEachTime)
+{
+    state().setProperty ("clip.1", "NOn:60:100:0|NOff:60:480", nullptr);
+    state().setProperty ("clip.2", "NOn:67:100:960|NOff:67:1440", nullptr);
+    vx::test::runPendingMessages();
+
+    const auto first = slot (1).exportToFile();
+    ASSERT_EQ (first, MidiFiles::dragFile());
+    EXPECT_EQ (noteOnTimes (*MidiFiles::read (first)), std::vector<double> { 0.0 });
+
+    const auto second = slot (2).exportToFile();
+    EXPECT_EQ (second, first);
+    EXPECT_EQ (noteOnTimes (*MidiFiles::read (second)), std::vector<double> { 960.0 });
+    EXPECT_EQ (state()["clip.1"].toString(), "NOn:60:100:0|NOff:60:480") << "nothing leaves the slot";
+}
+
+TEST_F (MidiClipTest, AnExportThatCannotBeWrittenIsLoggedAndStartsNoDrag)
+{
+    state().setProperty ("clip.1", "NOn:60:100:0|NOff:60:480", nullptr);
+    vx::test::runPendingMessages();
+
+    const auto target = MidiFiles::dragFile();
+    target.deleteRecursively();
+    target.getChildFile ("in the way").create(); // a folder where the file belongs
+
+    vx::test::ScopedLogCapture log;
+    EXPECT_EQ (slot (1).exportToFile(), juce::File());
+    EXPECT_FALSE (slot (1).exportAndDrag());
+    EXPECT_TRUE (log.contains ("ERROR: Couldn't write the clip to " + target.getFullPathName()));
+
+    target.deleteRecursively();
+}
+
+TEST_F (MidiClipTest, ALockedSlotRefusesDropsAndAnEmptySlotStartsNoDrag)
+{
+    slot (6).setLocked (true);
+    EXPECT_FALSE (slot (6).isInterestedInFileDrag ({ "x.mid" }));
+    EXPECT_FALSE (slot (6).isEnabled());
+    slot (6).setLocked (false);
+    EXPECT_TRUE (slot (6).isInterestedInFileDrag ({ "x.mid" }));
+
+    EXPECT_FALSE (slot (7).exportAndDrag());
+    EXPECT_FALSE (MidiFiles::dragFile().exists());
+}

@@ -1,0 +1,260 @@
+#include "TestSupport.h"
+#include "presets/VXPresetFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using vx::PresetFormat;
+
+namespace
+{
+juce::ValueTree stateWithKey (const juce::String& version, const juce::String& keyValue)
+{
+    juce::ValueTree state ("PluginTree");
+    if (version.isNotEmpty())
+        state.setProperty ("version", version, nullptr);
+
+    juce::ValueTree key ("PARAM");
+    key.setProperty ("id", "key", nullptr);
+    key.setProperty ("value", keyValue, nullptr);
+    state.appendChild (key, nullptr);
+    return state;
+}
+
+juce::String keyAfterUpgrade (const juce::ValueTree& state)
+{
+    return PresetFormat::upgrade (state).getChildWithProperty ("id", "key")["value"].toString();
+}
+
+class PresetFileTest : public ::testing::Test
+{
+protected:
+    juce::File folder = vx::test::testRoot().getChildFile ("format");
+    void SetUp() override { folder.deleteRecursively(); folder.createDirectory(); }
+};
+} // namespace
+
+TEST (PresetUpgrade, TranslatesLegacySongKeysOnlyBeforeVersion304)
+{
+    struct Case
+    {
+        const char* version;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "3.0.0", "4", "3" },    // D Major
+        { "3.0.0", "3", "18" },   // C# Minor
+        { "3.0.0", "24", "2" },   // Db Major
+        { "3.0.0", "0", "0" },
+        { "3.0.0", "3.6", "3" },  // rounded first: 4 is D Major
+        { "3.0.0", "34", "34" },  // no key has that code
+        { "3.0.0", "-1", "-1" },
+        { "3.0.0", "nan", "nan" },
+        { "2.9.9", "4", "3" },
+        { "3.0.4", "4", "4" },
+        { "3.0.10", "4", "4" },
+        { "", "4", "4" },         // no version: "nover"
+        { "a.b.c", "4", "4" },
+        { "99999999999.0.0", "4", "4" },
+        { "3.1", "4", "4" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (keyAfterUpgrade (stateWithKey (c.version, c.key)), c.expected) << c.version << " " << c.key;
+}
+
+TEST (PresetUpgrade, LogsEveryVersionButTheCurrentOneAndLeavesTheVersionAlone)
+{
+    {
+        vx::test::ScopedLogCapture log;
+        PresetFormat::upgrade (stateWithKey ("3.0.5", "4"));
+        EXPECT_TRUE (log.getLines().isEmpty());
+    }
+    {
+        vx::test::ScopedLogCapture log;
+        const auto upgraded = PresetFormat::upgrade (stateWithKey ("3.0.4", "4"));
+        EXPECT_TRUE (log.contains ("Need to upgrade preset from 3.0.4 to 3.0.5"));
+        EXPECT_EQ (upgraded["version"].toString(), "3.0.4");
+    }
+    {
+        vx::test::ScopedLogCapture log;
+        PresetFormat::upgrade (stateWithKey ({}, "4"));
+        EXPECT_TRUE (log.contains ("Need to upgrade preset from nover to 3.0.5"));
+    }
+}
+
+TEST (PresetUpgrade, AStateWithoutAKeyParameterIsLeftAlone)
+{
+    juce::ValueTree state ("PluginTree");
+    state.setProperty ("version", "3.0.0", nullptr);
+    EXPECT_TRUE (PresetFormat::upgrade (state).isEquivalentTo (state));
+}
+
+TEST (PresetUpgrade, VersionOrder)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        bool older;
+    };
+    const Case cases[] = {
+        { "3.0.3", "3.0.4", true },   { "2.9.9", "3.0.4", true },    { "3.0.10", "3.0.4", false },
+        { "3.0.4", "3.0.4", false },  { "3.1", "3.0.4", false },     { "3.0.4", "3.1", false },
+        { "nover", "3.0.4", false },  { "a.b.c", "3.0.4", false },   { "3.0.", "3.0.4", false },
+        { "99999999999.0.0", "3.0.4", false }, { "3.0.4", "99999999999999999999999.0.0", true },
+        { "003.000.003", "3.0.4", true }, { "-1.0.0", "3.0.4", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (PresetFormat::isOlder (c.a, c.b), c.older) << c.a << " < " << c.b;
+}
+
+TEST (PresetState, ParameterValuesThatAreNotNumbersAreDroppedSoTheDefaultApplies)
+{
+    auto xml = juce::parseXML (R"(<PluginTree version="3.0.5">
+        <PARAM id="a" value="nan"/><PARAM id="b" value="inf"/><PARAM id="c" value="abc"/>
+        <PARAM id="d" value="1e999"/><PARAM id="e" value="-10.5"/><PARAM id="f" value=" 7 "/></PluginTree>)");
+    ASSERT_NE (xml, nullptr);
+    const auto state = PresetFormat::toState (*xml);
+
+    for (auto* id : { "a", "b", "c", "d" })
+        EXPECT_FALSE (state.getChildWithProperty ("id", id).hasProperty ("value")) << id;
+
+    EXPECT_EQ (state.getChildWithProperty ("id", "e")["value"].toString(), "-10.5");
+    EXPECT_EQ (state.getChildWithProperty ("id", "f")["value"].toString(), " 7 ");
+}
+
+TEST_F (PresetFileTest, IsWrittenAsUtf8XmlWithCrLfLinesAndTheFourDescriptiveAttributes)
+{
+    juce::ValueTree state ("PluginTree");
+    state.setProperty ("presetname", "old name", nullptr);
+    state.setProperty ("midiClip", "NOn:60:100:0|NOff:60:10", nullptr);
+    juce::ValueTree param ("PARAM");
+    param.setProperty ("id", "looplength", nullptr).setProperty ("value", 8.0, nullptr);
+    state.appendChild (param, nullptr);
+
+    const auto file = folder.getChildFile ("A.vx3pre");
+    ASSERT_TRUE (PresetFormat::write (state, file, "New", "Someone", "Text"));
+
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PluginTree ")) << text;
+    EXPECT_FALSE (text.containsIgnoreCase ("DOCTYPE"));
+    EXPECT_TRUE (text.contains ("\r\n  <PARAM id=\"looplength\" value=\"8"));
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
+
+    const auto xml = PresetFormat::read (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("presetname"), "New");
+    EXPECT_EQ (xml->getAttributeName (0), "presetname") << "an existing attribute keeps its place";
+    EXPECT_EQ (xml->getStringAttribute ("author"), "Someone");
+    EXPECT_EQ (xml->getStringAttribute ("description"), "Text");
+    EXPECT_EQ (xml->getStringAttribute ("version"), "3.0.5");
+    EXPECT_EQ (xml->getNumChildElements(), 1);
+}
+
+TEST_F (PresetFileTest, AwkwardTextComesBackUnchanged)
+{
+    const juce::String awkward = "Tom & \"Jerry\" <'s>\r\nsecond line\n\ttabbed \xc3\xa9";
+    juce::ValueTree state ("PluginTree");
+    state.setProperty ("chord.0", awkward, nullptr);
+
+    const auto file = folder.getChildFile ("B.vx3pre");
+    ASSERT_TRUE (PresetFormat::write (state, file, awkward, awkward, awkward));
+    const auto xml = PresetFormat::read (file);
+    ASSERT_NE (xml, nullptr);
+
+    for (auto* attribute : { "chord.0", "presetname", "author", "description" })
+        EXPECT_EQ (xml->getStringAttribute (attribute), awkward) << attribute;
+}
+
+TEST_F (PresetFileTest, SavingTwiceUnderOneNameLeavesOneFileWithTheSecondContent)
+{
+    const auto file = folder.getChildFile ("Twice.vx3pre");
+    juce::ValueTree state ("PluginTree");
+    state.setProperty ("midiClip", "first", nullptr);
+    ASSERT_TRUE (PresetFormat::write (state, file, "Twice", "", ""));
+    state.setProperty ("midiClip", "second", nullptr);
+    ASSERT_TRUE (PresetFormat::write (state, file, "Twice", "", ""));
+
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary file left";
+    EXPECT_EQ (PresetFormat::read (file)->getStringAttribute ("midiClip"), "second");
+}
+
+TEST_F (PresetFileTest, AWriteThatFailsReportsItAndLeavesTheOldFileWhole)
+{
+    const auto file = folder.getChildFile ("Kept.vx3pre");
+    juce::ValueTree state ("PluginTree");
+    state.setProperty ("midiClip", "small", nullptr);
+    ASSERT_TRUE (PresetFormat::write (state, file, "Kept", "", ""));
+    const auto before = file.loadFileAsString();
+
+    // A file-size limit makes the write fail part-way, whoever runs the test (root included).
+    state.setProperty ("midiClip", juce::String::repeatedString ("NOn:60:100:0|", 20000), nullptr);
+    rlimit old {};
+    getrlimit (RLIMIT_FSIZE, &old);
+    auto* previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit limited = old;
+    limited.rlim_cur = 64 * 1024;
+    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &limited), 0);
+
+    const bool written = PresetFormat::write (state, file, "Kept", "", "");
+
+    setrlimit (RLIMIT_FSIZE, &old);
+    std::signal (SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE (written);
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary file left";
+}
+
+TEST_F (PresetFileTest, OnlyPluginTreeDocumentsAreRead)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool isPreset;
+        bool isListed;   // listing reads the outer start tag only
+    };
+    const Case cases[] = {
+        { "plain", "<PluginTree presetname=\"x\"/>", true, true },
+        { "declared", "<?xml version=\"1.0\"?>\n<!-- c -->\n<PluginTree presetname=\"x\"></PluginTree>", true, true },
+        { "empty", "", false, false },
+        { "text", "just some words", false, false },
+        { "other root", "<Other presetname=\"x\"/>", false, false },
+        { "truncated", "<PluginTree presetname=\"x\"><PARAM id=\"a\" value=\"1\"/>", false, true },
+        { "cut in the start tag", "<PluginTree presetname=\"x", false, false },
+        { "doctype", "<!DOCTYPE PluginTree [<!ENTITY e SYSTEM \"/etc/passwd\">]><PluginTree presetname=\"&e;\"/>", false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = folder.getChildFile (juce::String (c.name) + ".vx3pre");
+        file.replaceWithText (c.text);
+        EXPECT_EQ (PresetFormat::read (file) != nullptr, c.isPreset) << c.name;
+        EXPECT_EQ (PresetFormat::readHeader (file) != nullptr, c.isListed) << c.name;
+    }
+}
+
+TEST_F (PresetFileTest, TheHeaderHoldsTheRootAttributesWithoutChildren)
+{
+    const auto file = folder.getChildFile ("H.vx3pre");
+    juce::ValueTree state ("PluginTree");
+    state.setProperty ("plugin", "Synth > 1", nullptr);
+    juce::ValueTree param ("PARAM");
+    param.setProperty ("id", "thru", nullptr).setProperty ("value", 1.0, nullptr);
+    state.appendChild (param, nullptr);
+    ASSERT_TRUE (PresetFormat::write (state, file, "Head", "Me", "About \"it\""));
+
+    const auto header = PresetFormat::readHeader (file);
+    ASSERT_NE (header, nullptr);
+    EXPECT_EQ (header->getStringAttribute ("plugin"), "Synth > 1");
+    EXPECT_EQ (header->getStringAttribute ("presetname"), "Head");
+    EXPECT_EQ (header->getStringAttribute ("description"), "About \"it\"");
+    EXPECT_EQ (header->getNumChildElements(), 0);
+}
