@@ -4,6 +4,7 @@
 #include "presets/VXXmlText.h"
 
 #include <cmath>
+#include <set>
 
 namespace vx
 {
@@ -113,10 +114,25 @@ std::unique_ptr<juce::XmlElement> PresetFormat::readHeader (const juce::File& fi
 juce::ValueTree PresetFormat::toState (const juce::XmlElement& xml)
 {
     auto state = juce::ValueTree::fromXml (xml);
+    std::set<juce::String> seenIds;
 
-    for (auto child : state)
+    for (int i = 0; i < state.getNumChildren(); ++i)
     {
-        if (! child.hasType ("PARAM") || ! child.hasProperty ("value"))
+        auto child = state.getChild (i);
+
+        if (! child.hasType ("PARAM"))
+            continue;
+
+        // A parameter listed twice: the first entry counts, and the state does not keep the other.
+        const auto id = child["id"].toString();
+
+        if (! seenIds.insert (id).second)
+        {
+            state.removeChild (i--, nullptr);
+            continue;
+        }
+
+        if (! child.hasProperty ("value"))
             continue;
 
         const auto text = child["value"].toString().trim();

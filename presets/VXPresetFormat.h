@@ -39,7 +39,7 @@ struct PresetFormat
 
     /** The state a preset or host chunk describes, ready to replace the live state: the element as
         a tree, PARAM values that are not finite numbers removed (so those parameters take their
-        defaults), then upgraded. */
+        defaults), repeated PARAM ids dropped after the first, then upgraded. */
     static juce::ValueTree toState (const juce::XmlElement& xml);
 
     /** Brings a tree read from a file or a host chunk up to the current version, logging when it

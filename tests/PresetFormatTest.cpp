@@ -128,6 +128,18 @@ TEST (PresetState, ParameterValuesThatAreNotNumbersAreDroppedSoTheDefaultApplies
     EXPECT_EQ (state.getChildWithProperty ("id", "f")["value"].toString(), " 7 ");
 }
 
+TEST (PresetState, ARepeatedParameterCountsOnceWithItsFirstValue)
+{
+    auto xml = juce::parseXML (R"(<PluginTree version="3.0.5"><PARAM id="a" value="1"/><OTHER id="a"/>
+        <PARAM id="a" value="2"/><PARAM id="b" value="3"/><PARAM id="a" value="4"/></PluginTree>)");
+    const auto state = vx::PresetFormat::toState (*xml);
+
+    ASSERT_EQ (state.getNumChildren(), 3);
+    EXPECT_EQ (state.getChild (0)["value"].toString(), "1");
+    EXPECT_TRUE (state.getChild (1).hasType ("OTHER"));
+    EXPECT_EQ (state.getChild (2)["id"].toString(), "b");
+}
+
 TEST_F (PresetFileTest, IsWrittenAsUtf8XmlWithCrLfLinesAndTheFourDescriptiveAttributes)
 {
     juce::ValueTree state ("PluginTree");
