@@ -12,8 +12,16 @@ struct Result
     juce::String output;
 };
 
+/** Runs the renderer with its files kept below the test run's folder, where no factory preset is
+    installed: it starts from the parameter defaults, whatever this machine has installed. */
 Result runRender (juce::StringArray args)
 {
+    if (! args.contains ("--root"))
+    {
+        args.insert (0, vx::test::testRoot().getChildFile ("render-root").getFullPathName());
+        args.insert (0, "--root");
+    }
+
     args.insert (0, VX3_RENDER_PATH);
     juce::ChildProcess process;
     Result result;
@@ -92,6 +100,36 @@ TEST (RenderTool, RendersThirtyTwoBarsOfTheDefaultsWithBalancedNotes)
         ++index;
     }
     EXPECT_LE (track.getEndTime(), 32 * 4 * 960 + 960);
+}
+
+TEST (RenderTool, APresetPlaysItsOwnLoopUnlessASeedAsksForANewOne)
+{
+    const auto out = scratch ("init.mid");
+    const auto preset = vx::test::builtInitPreset().getFullPathName();
+    const auto result = runRender ({ "--preset", preset, "--bars", "4", "--output", out.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    const auto midi = readMidi (out);
+    ASSERT_NE (midi, nullptr) << result.output;
+
+    std::vector<int> pitches;
+    for (auto* holder : *midi->getTrack (0))
+        if (holder->message.isNoteOn())
+            pitches.push_back (holder->message.getNoteNumber());
+
+    const std::vector<int> bar { 60, 60, 72, 67, 72, 67, 67, 67 };
+    ASSERT_EQ (pitches.size(), 4 * bar.size());
+    for (size_t i = 0; i < pitches.size(); ++i)
+        EXPECT_EQ (pitches[i], bar[i % bar.size()]) << i;
+
+    const auto seeded = scratch ("init-seeded.mid");
+    ASSERT_EQ (runRender ({ "--preset", preset, "--seed", "3", "--bars", "4", "--output", seeded.getFullPathName() }).exitCode, 0);
+    juce::MemoryBlock seededBytes, presetBytes;
+    ASSERT_TRUE (seeded.loadFileAsData (seededBytes) && out.loadFileAsData (presetBytes));
+    EXPECT_NE (seededBytes, presetBytes) << "a new loop from the preset's settings";
+
+    const auto missing = runRender ({ "--preset", "/nonexistent.vx3pre", "--output", out.getFullPathName() });
+    EXPECT_EQ (missing.exitCode, 2);
+    EXPECT_TRUE (missing.output.contains ("cannot read the preset"));
 }
 
 TEST (RenderTool, RendersEveryModeWithSettingsAndInput)

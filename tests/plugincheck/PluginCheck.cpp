@@ -177,6 +177,14 @@ void checkProcessing (juce::AudioPluginInstance& p)
     }
 }
 
+void checkStartsFromInit (juce::AudioPluginInstance& p)
+{
+    // "Init" sets a loop of 4 beats; the parameter's default is 1.
+    auto* loopLength = parameterNamed (p, "Loop Length");
+    check (loopLength != nullptr && std::abs (loopLength->getValue() - 3.0f / 127.0f) < 1.0e-4f,
+           "it starts from the factory preset \"Init\" (loop length 4)");
+}
+
 void checkState (juce::AudioPluginInstance& p)
 {
     // Move a few parameters off their defaults so the state has something to carry.
@@ -202,10 +210,18 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.add (argv[i]);
 
+    // --factory FOLDER: the factory presets to install for the plug-in under check.
+    juce::File factoryPresets;
+    if (const auto factoryIndex = args.indexOf ("--factory"); factoryIndex >= 0 && factoryIndex + 1 < args.size())
+    {
+        factoryPresets = juce::File::getCurrentWorkingDirectory().getChildFile (args[factoryIndex + 1]);
+        args.removeRange (factoryIndex, 2);
+    }
+
     const auto formatIndex = args.indexOf ("--format");
     if (formatIndex < 0 || args.size() != 3 || formatIndex > 1)
     {
-        std::cerr << "usage: vorlix3-plugincheck --format VST3|LV2 <bundle>" << std::endl;
+        std::cerr << "usage: vorlix3-plugincheck [--factory PRESET_FOLDER] --format VST3|LV2 <bundle>" << std::endl;
         return 2;
     }
 
@@ -217,6 +233,10 @@ int main (int argc, char** argv)
     home.createDirectory();
     ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     ::setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+    ::setenv ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
+
+    if (factoryPresets != juce::File())
+        factoryPresets.copyDirectoryTo (home.getChildFile (".local/share/Vorlix 3/Presets"));
 
     auto format = makeFormat (formatName);
     if (format == nullptr || ! bundle.exists())
@@ -234,6 +254,10 @@ int main (int argc, char** argv)
         {
             checkIdentity (description, *instance);
             checkParameters (*instance, formatName == "VST3");
+            // An LV2 host sets every control port to its declared default when it connects the
+            // ports, so only the VST3 instance still shows the preset's parameter values.
+            if (factoryPresets != juce::File() && formatName == "VST3")
+                checkStartsFromInit (*instance);
             checkProcessing (*instance);
             checkState (*instance);
         }

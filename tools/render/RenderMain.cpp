@@ -4,6 +4,8 @@
 #include "RenderOptions.h"
 #include "core/Vorlix3AudioProcessor.h"
 #include "host/VXTestHost.h"
+#include "platform/VXAppPaths.h"
+#include "presets/VXPresetFormat.h"
 
 #include <iostream>
 
@@ -77,8 +79,23 @@ int main (int argc, char** argv)
     if (options.input != juce::File() && ! readInput (options.input, options.tempo, options.sampleRate, input, error))
         return fail (error);
 
+    if (options.root != juce::File())
+    {
+        if (! options.root.createDirectory())
+            return fail ("cannot use the folder " + options.root.getFullPathName(), 2);
+
+        vx::AppPaths::setRootForTesting (options.root);
+    }
+
+    std::unique_ptr<juce::XmlElement> preset;
+    if (options.preset != juce::File() && (preset = vx::PresetFormat::read (options.preset)) == nullptr)
+        return fail ("cannot read the preset " + options.preset.getFullPathName(), 2);
+
     Vorlix3AudioProcessor processor;
     vx::test::TestHost host (processor, options.sampleRate, options.blockSize);
+
+    if (preset != nullptr)
+        processor.getParameterState().replaceState (vx::PresetFormat::toState (*preset));
 
     for (const auto& [id, value] : options.parameters)
     {
@@ -100,7 +117,7 @@ int main (int argc, char** argv)
     host.transport.setTempo (options.tempo);
     host.setParameter ("loopMode", (float) options.mode);
 
-    if (options.mode == Vorlix3AudioProcessor::modeLoop)
+    if (options.mode == Vorlix3AudioProcessor::modeLoop && (preset == nullptr || options.seed.has_value()))
         processor.setCurrentSequence (processor.getLoopGenerator().generateLoop (nullptr, options.seed), true);
 
     const double quarters = options.bars * options.numerator * 4.0 / options.denominator;

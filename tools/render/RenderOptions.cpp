@@ -26,6 +26,10 @@ juce::String usage()
            "  --block-size N          samples a block, 1 ... 8192 (default 512)\n"
            "  --mode MODE             loop, freestyle, trigger or off (default loop)\n"
            "  --seed N                seed of the generated loop (default: the clock)\n"
+           "  --preset FILE.vx3pre    start from a preset; in loop mode its own loop plays unless\n"
+           "                          --seed asks for a new one (default: what a new instance has)\n"
+           "  --root DIR              keep the log, settings and presets below DIR instead of the\n"
+           "                          user's folders (a render that depends on nothing installed)\n"
            "  --input FILE.mid        notes played into the instrument (first track)\n"
            "  --output FILE.mid       where to write the standard MIDI file\n";
 }
@@ -130,6 +134,14 @@ std::optional<Options> parseOptions (const juce::StringArray& args, juce::String
                 return std::nullopt;
             }
             options.seed = (uint32_t) value.getLargeIntValue();
+        }
+        else if (name == "--preset")
+        {
+            options.preset = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        }
+        else if (name == "--root")
+        {
+            options.root = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         }
         else if (name == "--input")
         {

@@ -19,6 +19,8 @@ struct Options
     int mode = 0;
     std::optional<uint32_t> seed;
     juce::File input, output;
+    juce::File preset;   // state to start from instead of what a new instance has
+    juce::File root;     // keeps settings, presets, log and temporary files below this folder
 };
 
 /** Reads the command line (without the program name). On a mistake returns nothing and sets error. */
