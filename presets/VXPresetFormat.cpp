@@ -102,12 +102,13 @@ std::unique_ptr<juce::XmlElement> PresetFormat::read (const juce::File& file)
 
 std::unique_ptr<juce::XmlElement> PresetFormat::readHeader (const juce::File& file)
 {
-    const auto text = SafeFiles::readText (file, maxFileBytes);
+    const auto bytes = SafeFiles::readBytes (file, maxFileBytes);
 
-    if (! text.has_value())
+    if (! bytes.has_value())
         return nullptr;
 
-    auto xml = XmlText::parseOuterElement (*text);
+    static const juce::StringArray listed { "presetname", "author", "description", "plugin" };
+    auto xml = XmlText::parseOuterElement (static_cast<const char*> (bytes->getData()), bytes->getSize(), listed);
     return xml != nullptr && xml->hasTagName (rootTag) ? std::move (xml) : nullptr;
 }
 

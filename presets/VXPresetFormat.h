@@ -34,7 +34,8 @@ struct PresetFormat
         or its root is not "PluginTree". */
     static std::unique_ptr<juce::XmlElement> read (const juce::File& file);
 
-    /** Only the root element and its attributes, without children, for listing. */
+    /** Only the root element and the attributes a listing shows ("presetname", "author",
+        "description", "plugin"), without children. */
     static std::unique_ptr<juce::XmlElement> readHeader (const juce::File& file);
 
     /** The state a preset or host chunk describes, ready to replace the live state: the element as

@@ -62,7 +62,7 @@ bool SafeFiles::replaceWithText (const juce::File& target, const juce::String& t
     return replaceWithData (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-std::optional<juce::String> SafeFiles::readText (const juce::File& file, juce::int64 maxBytes)
+std::optional<juce::MemoryBlock> SafeFiles::readBytes (const juce::File& file, juce::int64 maxBytes)
 {
     if (! file.existsAsFile() || file.getSize() > maxBytes)
         return std::nullopt;
@@ -75,9 +75,19 @@ std::optional<juce::String> SafeFiles::readText (const juce::File& file, juce::i
     juce::MemoryBlock bytes;
 
     // Read at most one byte past the limit, in case the file grew since its size was taken.
-    if (in.readIntoMemoryBlock (bytes, maxBytes + 1) > (size_t) maxBytes || in.getStatus().failed())
+    if (in.readIntoMemoryBlock (bytes, (ssize_t) maxBytes + 1) > (size_t) maxBytes || in.getStatus().failed())
         return std::nullopt;
 
-    return juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    return bytes;
+}
+
+std::optional<juce::String> SafeFiles::readText (const juce::File& file, juce::int64 maxBytes)
+{
+    const auto bytes = readBytes (file, maxBytes);
+
+    if (! bytes.has_value())
+        return std::nullopt;
+
+    return juce::String::createStringFromData (bytes->getData(), (int) bytes->getSize());
 }
 } // namespace vx

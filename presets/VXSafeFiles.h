@@ -23,6 +23,9 @@ struct SafeFiles
     static bool replaceWithData (const juce::File& target, const void* data, size_t size);
     static bool replaceWithText (const juce::File& target, const juce::String& text);
 
+    /** The file's bytes, or nothing when it cannot be read or is larger than maxBytes. */
+    static std::optional<juce::MemoryBlock> readBytes (const juce::File& file, juce::int64 maxBytes);
+
     /** The file's text (UTF-8), or nothing when it cannot be read or is larger than maxBytes. */
     static std::optional<juce::String> readText (const juce::File& file, juce::int64 maxBytes);
 };

@@ -1,145 +1,219 @@
 #include "presets/VXXmlText.h"
 
+#include <cstring>
+#include <limits>
+
 namespace vx
 {
 namespace
 {
-using Chars = juce::String::CharPointerType;
-
-bool startsWith (Chars p, const char* prefix)
+/** A cursor over UTF-8 bytes. Every character the scanner looks for is ASCII, and no byte of a
+    multi-byte UTF-8 sequence is, so the text can be scanned byte by byte. */
+struct Bytes
 {
-    return juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII (prefix), (int) std::strlen (prefix)) == 0;
-}
+    const char* p;
+    const char* end;
 
-/** Moves p past the first occurrence of terminator; false when the text ends first. */
-bool skipPast (Chars& p, const char* terminator)
-{
-    const auto length = (int) std::strlen (terminator);
+    bool atEnd() const noexcept { return p >= end; }
 
-    for (; ! p.isEmpty(); ++p)
+    bool startsWith (const char* prefix) const noexcept
     {
-        if (startsWith (p, terminator))
-        {
-            p += length;
-            return true;
-        }
+        const auto length = std::strlen (prefix);
+        return (size_t) (end - p) >= length && std::memcmp (p, prefix, length) == 0;
     }
 
-    return false;
-}
-
-/** Moves p past the '>' that ends a tag, honouring quoted attribute values. Sets selfClosing when
-    the tag ends with "/>". */
-bool skipTag (Chars& p, bool& selfClosing)
-{
-    juce::juce_wchar quote = 0, previous = 0;
-
-    for (; ! p.isEmpty(); ++p)
+    /** Moves past the first occurrence of terminator; false when the text ends first. */
+    bool skipPast (const char* terminator) noexcept
     {
-        const auto c = *p;
+        const auto length = std::strlen (terminator);
 
-        if (quote != 0)
+        while (auto* found = static_cast<const char*> (std::memchr (p, terminator[0], (size_t) (end - p))))
         {
-            if (c == quote)
-                quote = 0;
-        }
-        else if (c == '"' || c == '\'')
-        {
-            quote = c;
-        }
-        else if (c == '>')
-        {
-            selfClosing = previous == '/';
+            p = found;
+
+            if (startsWith (terminator))
+            {
+                p += length;
+                return true;
+            }
+
             ++p;
-            return true;
         }
 
-        previous = c;
+        p = end;
+        return false;
     }
 
-    return false;
-}
-
-/** Skips the declaration, processing instructions, comments and blank space before the outer
-    element. Returns false on a DOCTYPE or when the text ends. */
-bool skipProlog (Chars& p)
-{
-    for (;;)
+    void skipBlanks() noexcept
     {
-        p.incrementToEndOfWhitespace();
-
-        if (p.isEmpty())
-            return false;
-
-        if (startsWith (p, "<?"))
-        {
-            if (! skipPast (p, "?>"))
-                return false;
-        }
-        else if (startsWith (p, "<!--"))
-        {
-            if (! skipPast (p, "-->"))
-                return false;
-        }
-        else
-        {
-            return *p == '<' && ! startsWith (p, "<!");
-        }
-    }
-}
-} // namespace
-
-bool XmlText::isSafeToParse (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    int depth = 0;
-
-    while (! p.isEmpty())
-    {
-        if (*p != '<')
-        {
+        while (! atEnd() && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
             ++p;
+    }
+
+    /** Moves past the '>' that ends a tag, honouring quoted attribute values. Sets selfClosing when
+        the tag ends with "/>". */
+    bool skipTag (bool& selfClosing) noexcept
+    {
+        char previous = 0;
+
+        while (! atEnd())
+        {
+            const auto c = *p++;
+
+            if (c == '"' || c == '\'')
+            {
+                const auto* close = static_cast<const char*> (std::memchr (p, c, (size_t) (end - p)));
+                if (close == nullptr)
+                    break;
+                p = close + 1;
+            }
+            else if (c == '>')
+            {
+                selfClosing = previous == '/';
+                return true;
+            }
+
+            previous = c;
+        }
+
+        p = end;
+        return false;
+    }
+
+    /** Skips the declaration, processing instructions, comments and blank space before the outer
+        element. Returns false on a DOCTYPE or when the text ends. */
+    bool skipProlog() noexcept
+    {
+        if (startsWith ("\xef\xbb\xbf"))
+            p += 3;
+
+        for (;;)
+        {
+            skipBlanks();
+
+            if (atEnd())
+                return false;
+
+            if (startsWith ("<?"))
+            {
+                if (! skipPast ("?>"))
+                    return false;
+            }
+            else if (startsWith ("<!--"))
+            {
+                if (! skipPast ("-->"))
+                    return false;
+            }
+            else
+            {
+                return *p == '<' && ! startsWith ("<!");
+            }
+        }
+    }
+};
+
+bool isNameCharacter (char c) noexcept
+{
+    return c != 0 && std::strchr (" \t\r\n=/>\"'<", c) == nullptr;
+}
+
+/** Attribute text with the five named entities and numeric references resolved; anything else is
+    kept as it stands. */
+juce::String decodeAttribute (const char* start, const char* end)
+{
+    if (std::memchr (start, '&', (size_t) (end - start)) == nullptr)
+        return juce::String::fromUTF8 (start, (int) (end - start));
+
+    juce::MemoryOutputStream out;
+
+    for (auto* p = start; p < end;)
+    {
+        const auto* semicolon = *p == '&' ? static_cast<const char*> (std::memchr (p, ';', (size_t) juce::jmin<ptrdiff_t> (end - p, 12)))
+                                          : nullptr;
+
+        if (semicolon == nullptr)
+        {
+            out.writeByte (*p++);
             continue;
         }
 
-        if (startsWith (p, "<!--"))
+        const juce::String entity (p + 1, (size_t) (semicolon - p - 1));
+        juce::juce_wchar character = 0;
+
+        if (entity == "amp")        character = '&';
+        else if (entity == "lt")    character = '<';
+        else if (entity == "gt")    character = '>';
+        else if (entity == "quot")  character = '"';
+        else if (entity == "apos")  character = '\'';
+        else if (entity.startsWith ("#x") || entity.startsWith ("#X"))
+            character = (juce::juce_wchar) entity.substring (2).getHexValue32();
+        else if (entity.startsWith ("#"))
+            character = (juce::juce_wchar) entity.substring (1).getIntValue();
+
+        if (character > 0 && character <= 0x10ffff)
         {
-            if (! skipPast (p, "-->"))
+            out << juce::String::charToString (character);
+            p = semicolon + 1;
+        }
+        else
+        {
+            out.writeByte (*p++);
+        }
+    }
+
+    return out.toUTF8();
+}
+} // namespace
+
+bool XmlText::isSafeToParse (const char* utf8, size_t numBytes)
+{
+    Bytes text { utf8, utf8 + numBytes };
+    int depth = 0;
+
+    while (auto* open = static_cast<const char*> (std::memchr (text.p, '<', (size_t) (text.end - text.p))))
+    {
+        text.p = open;
+
+        if (text.startsWith ("<!--"))
+        {
+            if (! text.skipPast ("-->"))
                 return true; // unterminated: the parser refuses it
         }
-        else if (startsWith (p, "<![CDATA["))
+        else if (text.startsWith ("<![CDATA["))
         {
-            if (! skipPast (p, "]]>"))
+            if (! text.skipPast ("]]>"))
                 return true;
         }
-        else if (startsWith (p, "<!"))
+        else if (text.startsWith ("<!"))
         {
             return false; // DOCTYPE, ENTITY and friends
         }
-        else if (startsWith (p, "<?"))
+        else if (text.startsWith ("<?"))
         {
-            if (! skipPast (p, "?>"))
-                return true;
-        }
-        else if (startsWith (p, "</"))
-        {
-            --depth;
-            bool ignored = false;
-            if (! skipTag (p, ignored))
+            if (! text.skipPast ("?>"))
                 return true;
         }
         else
         {
+            const bool closing = text.startsWith ("</");
             bool selfClosing = false;
-            if (! skipTag (p, selfClosing))
+
+            if (! text.skipTag (selfClosing))
                 return depth < maxDepth;
 
-            if (! selfClosing && ++depth > maxDepth)
+            if (closing)
+                --depth;
+            else if (! selfClosing && ++depth > maxDepth)
                 return false;
         }
     }
 
     return true;
+}
+
+bool XmlText::isSafeToParse (const juce::String& text)
+{
+    return isSafeToParse (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 std::unique_ptr<juce::XmlElement> XmlText::parse (const juce::String& text)
@@ -151,25 +225,77 @@ std::unique_ptr<juce::XmlElement> XmlText::parse (const juce::String& text)
     return document.getDocumentElement();
 }
 
-std::unique_ptr<juce::XmlElement> XmlText::parseOuterElement (const juce::String& text)
+std::unique_ptr<juce::XmlElement> XmlText::parseOuterElement (const char* utf8, size_t numBytes,
+                                                              const juce::StringArray& wanted)
 {
-    auto p = text.getCharPointer();
+    Bytes text { utf8, utf8 + numBytes };
 
-    if (! skipProlog (p))
+    if (! text.skipProlog())
         return {};
 
-    const auto start = p;
-    bool selfClosing = false;
+    // Everything read below lies inside the start tag; it must be complete and valid UTF-8.
+    {
+        auto tagEnd = text;
+        bool selfClosing = false;
 
-    if (! skipTag (p, selfClosing))
+        if (! tagEnd.skipTag (selfClosing)
+            || ! juce::CharPointer_UTF8::isValidString (text.p, (int) juce::jmin<ptrdiff_t> (tagEnd.p - text.p, std::numeric_limits<int>::max())))
+            return {};
+
+        text.end = tagEnd.p;
+    }
+
+    ++text.p;
+    const auto* nameStart = text.p;
+
+    while (! text.atEnd() && isNameCharacter (*text.p))
+        ++text.p;
+
+    const juce::String tagName (juce::CharPointer_UTF8 (nameStart), juce::CharPointer_UTF8 (text.p));
+
+    if (! juce::XmlElement::isValidXmlName (tagName))
         return {};
 
-    auto startTag = juce::String (start, p);
+    auto element = std::make_unique<juce::XmlElement> (tagName);
 
-    if (! selfClosing)
-        startTag = startTag.dropLastCharacters (1) + "/>";
+    for (;;)
+    {
+        text.skipBlanks();
 
-    juce::XmlDocument document (startTag);
-    return document.getDocumentElement();
+        if (text.atEnd())
+            return {};
+
+        if (*text.p == '>' || text.startsWith ("/>"))
+            return element;
+
+        const auto* attributeStart = text.p;
+
+        while (! text.atEnd() && isNameCharacter (*text.p))
+            ++text.p;
+
+        const juce::String name (juce::CharPointer_UTF8 (attributeStart), juce::CharPointer_UTF8 (text.p));
+        text.skipBlanks();
+
+        if (name.isEmpty() || text.atEnd() || *text.p != '=')
+            return {};
+
+        ++text.p;
+        text.skipBlanks();
+
+        if (text.atEnd() || (*text.p != '"' && *text.p != '\''))
+            return {};
+
+        const auto quote = *text.p++;
+        const auto* close = static_cast<const char*> (std::memchr (text.p, quote, (size_t) (text.end - text.p)));
+
+        if (close == nullptr)
+            return {};
+
+        if ((wanted.isEmpty() || wanted.contains (name)) && juce::XmlElement::isValidXmlName (name)
+            && ! element->hasAttribute (name))
+            element->setAttribute (juce::Identifier (name), decodeAttribute (text.p, close));
+
+        text.p = close + 1;
+    }
 }
 } // namespace vx

@@ -16,13 +16,16 @@ struct XmlText
     /** Returns nullptr for text that is not well-formed XML, carries a DOCTYPE or nests too deep. */
     static std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
-    /** True when the text has no DOCTYPE and nests no deeper than maxDepth; it says nothing about
-        whether the text is well-formed. */
+    /** True when the UTF-8 text has no DOCTYPE and nests no deeper than maxDepth; it says nothing
+        about whether the text is well-formed. */
+    static bool isSafeToParse (const char* utf8, size_t numBytes);
     static bool isSafeToParse (const juce::String& text);
 
-    /** The outer element's start tag only, turned into an element without children: what a listing
-        needs, without parsing the rest of the document. nullptr when the text does not open with
-        an element (after the declaration, comments and blank space) or carries a DOCTYPE. */
-    static std::unique_ptr<juce::XmlElement> parseOuterElement (const juce::String& text);
+    /** The outer element's start tag only, as an element without children holding the attributes
+        named in wanted (all of them when wanted is empty): what a listing needs, without parsing
+        the rest of the document. nullptr when the text does not open with a complete start tag
+        (after the declaration, comments and blank space) or carries a DOCTYPE. */
+    static std::unique_ptr<juce::XmlElement> parseOuterElement (const char* utf8, size_t numBytes,
+                                                                const juce::StringArray& wanted = {});
 };
 } // namespace vx

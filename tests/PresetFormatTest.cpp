@@ -181,6 +181,12 @@ TEST_F (PresetFileTest, AwkwardTextComesBackUnchanged)
 
     for (auto* attribute : { "chord.0", "presetname", "author", "description" })
         EXPECT_EQ (xml->getStringAttribute (attribute), awkward) << attribute;
+
+    const auto header = PresetFormat::readHeader (file);
+    ASSERT_NE (header, nullptr);
+    for (auto* attribute : { "presetname", "author", "description" })
+        EXPECT_EQ (header->getStringAttribute (attribute), awkward) << "listed: " << attribute;
+    EXPECT_FALSE (header->hasAttribute ("chord.0")) << "a listing keeps only what it shows";
 }
 
 TEST_F (PresetFileTest, SavingTwiceUnderOneNameLeavesOneFileWithTheSecondContent)
