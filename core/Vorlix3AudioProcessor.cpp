@@ -213,10 +213,15 @@ void Vorlix3AudioProcessor::setStateInformation (const void* data, int sizeInByt
 //==============================================================================
 void Vorlix3AudioProcessor::setCurrentSequence (const vx::Sequence& sequence, bool addToHistory)
 {
+    makeCurrent (vx::copySequence (sequence), addToHistory);
+}
+
+void Vorlix3AudioProcessor::makeCurrent (vx::Sequence sequence, bool addToHistory)
+{
     jassert (juce::MessageManager::existsAndIsCurrentThread());
 
     generateRequested = false;
-    currentSequence = vx::copySequence (sequence);
+    currentSequence.swapWith (sequence);
     parameters.state.setProperty ("midiClip", vx::sequenceToText (currentSequence), nullptr);
     loopPlayer.takeSequence (currentSequence);
     loopLengthChanged = true;
@@ -250,16 +255,16 @@ void Vorlix3AudioProcessor::handleAsyncUpdate()
     }
 
     if (restored.has_value())
-        restoreSequence (*restored);
+        restoreSequence (std::move (*restored));
 
     for (auto& loop : loops)
-        setCurrentSequence (loop, true);
+        makeCurrent (std::move (loop), true);
 }
 
-void Vorlix3AudioProcessor::restoreSequence (const vx::Sequence& sequence)
+void Vorlix3AudioProcessor::restoreSequence (vx::Sequence sequence)
 {
     sequenceHistory.clear();
-    setCurrentSequence (sequence, true);
+    makeCurrent (std::move (sequence), true);
 }
 
 void Vorlix3AudioProcessor::parameterChanged (const juce::String& id, float)
@@ -315,7 +320,7 @@ void Vorlix3AudioProcessor::valueTreeRedirected (juce::ValueTree& tree)
         // thread's, so the restored loop waits for it there, ahead of any loop generated before.
         if (juce::MessageManager::existsAndIsCurrentThread())
         {
-            restoreSequence (sequence);
+            restoreSequence (std::move (sequence));
         }
         else
         {

@@ -141,7 +141,8 @@ private:
     void timerCallback (int timerID) override;
     void handleAsyncUpdate() override;
     void readTimeSignatureFromTree();
-    void restoreSequence (const vx::Sequence& sequence);
+    void restoreSequence (vx::Sequence sequence);
+    void makeCurrent (vx::Sequence sequence, bool addToHistory);
     vx::VXPresetManager2::Notifications presetNotifications();
 
     // Constructed first: the shared log and toast overlay outlive every member that reports to them.

@@ -1,5 +1,7 @@
 #include "presets/VXSafeFiles.h"
 
+#include <cstring>
+
 namespace vx
 {
 juce::String SafeFiles::fileNameFor (const juce::String& name)
@@ -83,11 +85,25 @@ std::optional<juce::MemoryBlock> SafeFiles::readBytes (const juce::File& file, j
 
 std::optional<juce::String> SafeFiles::readText (const juce::File& file, juce::int64 maxBytes)
 {
-    const auto bytes = readBytes (file, maxBytes);
+    auto bytes = readBytes (file, maxBytes);
 
     if (! bytes.has_value())
         return std::nullopt;
 
-    return juce::String::createStringFromData (bytes->getData(), (int) bytes->getSize());
+    // The framework's UTF-8 decoding trusts a lead byte's length; zeros after the end keep a
+    // truncated sequence in a broken file from reading past the buffer.
+    const auto textSize = bytes->getSize();
+    bytes->append ("\0\0\0\0", 4);
+
+    auto* data = static_cast<const char*> (bytes->getData());
+    auto size = textSize;
+
+    if (size >= 3 && std::memcmp (data, "\xef\xbb\xbf", 3) == 0)
+    {
+        data += 3;
+        size -= 3;
+    }
+
+    return juce::String::fromUTF8 (data, (int) size);
 }
 } // namespace vx
