@@ -1,4 +1,5 @@
 #include "core/VXStateChunk.h"
+#include "presets/VXSafeFiles.h"
 #include "presets/VXXmlText.h"
 
 namespace vx
@@ -32,7 +33,13 @@ std::unique_ptr<juce::XmlElement> StateChunk::read (const void* data, int sizeIn
     if (length == 0 || (length & 0x80000000u) != 0)
         return nullptr;
 
-    const auto available = (size_t) juce::jmin ((juce::int64) length, (juce::int64) sizeInBytes - 8);
-    return XmlText::parse (juce::String::fromUTF8 (bytes + 8, (int) available));
+    auto available = (size_t) juce::jmin ((juce::int64) length, (juce::int64) sizeInBytes - 8);
+
+    // The text ends at the chunk's terminating 0, which a length running past the data includes.
+    if (const auto* zero = std::memchr (bytes + 8, 0, available))
+        available = (size_t) (static_cast<const char*> (zero) - (bytes + 8));
+
+    const auto text = SafeFiles::textFromUtf8 (bytes + 8, available);
+    return text.has_value() ? XmlText::parse (*text) : nullptr;
 }
 } // namespace vx

@@ -144,9 +144,17 @@ void Vorlix3AudioProcessor::setCurrentProgram (int index)
 
     // Hosts often send the program they remember right after restoring a state that already
     // holds the user's edits on top of it.
-    if (juce::Time::getMillisecondCounter() - lastStateRestoreTime < programChangeGuardMs)
+    if (juce::Time::getMillisecondCounter() - lastStateRestoreTime.load() < programChangeGuardMs)
     {
         juce::Logger::writeToLog ("Ignoring host's request to load preset");
+        return;
+    }
+
+    // The state tree is the message thread's: a program chosen from another thread loads there.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        pendingProgram = index;
+        triggerAsyncUpdate();
         return;
     }
 
@@ -246,6 +254,9 @@ void Vorlix3AudioProcessor::loopGenerated (vx::Sequence sequence)
 
 void Vorlix3AudioProcessor::handleAsyncUpdate()
 {
+    if (const auto program = pendingProgram.exchange (noPendingProgram); program != noPendingProgram)
+        presetManager.load (program);
+
     std::vector<vx::Sequence> loops;
     std::optional<vx::Sequence> restored;
     {

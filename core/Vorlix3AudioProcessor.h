@@ -205,7 +205,11 @@ private:
 
     std::atomic<bool> generateRequested { false };
     std::atomic<bool> generateWasOn { false };
-    juce::uint32 lastStateRestoreTime = 0;
+    std::atomic<juce::uint32> lastStateRestoreTime { 0 };
+
+    // A program a host chose from a thread of its own, waiting for the message thread.
+    static constexpr int noPendingProgram = std::numeric_limits<int>::min();
+    std::atomic<int> pendingProgram { noPendingProgram };
 
     double sampleRate = 44100.0;
     int blockSize = 512;

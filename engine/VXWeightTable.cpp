@@ -16,29 +16,33 @@ int toWeightByte (double value) noexcept
     return ((int) whole + 256) % 256;
 }
 
-/** Nesting depth of brackets and braces, counted everywhere (inside strings too, whichever quotes
-    the parser accepts), so deep text is refused before the recursive parser sees it. */
-int nestingDepth (const juce::String& text)
+} // namespace
+
+bool isShallowJson (const juce::String& text, int maxDepth)
 {
-    int depth = 0, deepest = 0;
+    int depth = 0;
 
     for (auto c : text)
     {
         if (c == '[' || c == '{')
-            deepest = juce::jmax (deepest, ++depth);
-        else if (c == ']' || c == '}')
-            --depth;
+        {
+            if (++depth > maxDepth)
+                return false;
+        }
+        else if ((c == ']' || c == '}') && --depth < 0)
+        {
+            return false;
+        }
     }
 
-    return deepest;
+    return true;
 }
-} // namespace
 
 std::vector<int> parseWeightList (const juce::String& json, int maxEntries)
 {
     std::vector<int> result;
 
-    if (nestingDepth (json) > 4)
+    if (! isShallowJson (json, 4))
         return result;
 
     const auto parsed = juce::JSON::parse (json);

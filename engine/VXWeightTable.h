@@ -104,5 +104,10 @@ private:
 
 /** Reads a curve's weight list (a JSON array of numbers) into at most maxEntries integers, each
     truncated to 8 bits. Text that is not such an array yields nothing. */
+/** Whether the framework's recursive JSON parser may be given this text: brackets and braces,
+    counted everywhere (inside strings too), never nest deeper than maxDepth and never close more
+    than they opened. */
+bool isShallowJson (const juce::String& text, int maxDepth);
+
 std::vector<int> parseWeightList (const juce::String& json, int maxEntries);
 } // namespace vx

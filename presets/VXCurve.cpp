@@ -1,4 +1,5 @@
 #include "presets/VXCurve.h"
+#include "engine/VXWeightTable.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -39,25 +40,6 @@ double coordinateOf (const juce::var& v, int i)
     return array != nullptr && i < array->size() ? numberOf (array->getReference (i)) : 0.0;
 }
 
-bool nestsTooDeep (const juce::String& text)
-{
-    int depth = 0;
-
-    for (auto c : text)
-    {
-        if (c == '[' || c == '{')
-        {
-            if (++depth > maxTextDepth)
-                return true;
-        }
-        else if (c == ']' || c == '}')
-        {
-            --depth;
-        }
-    }
-
-    return false;
-}
 } // namespace
 
 double clampCoordinate (double value) noexcept
@@ -165,17 +147,22 @@ CurveNodes nodesFromText (const juce::String& text)
 {
     CurveNodes nodes;
 
-    if (nestsTooDeep (text))
+    if (! isShallowJson (text, maxTextDepth))
         return nodes;
 
     const auto parsed = juce::JSON::parse (text);
 
     if (const auto* array = parsed.getArray())
     {
-        nodes.reserve ((size_t) array->size());
+        nodes.reserve (juce::jmin ((size_t) array->size(), maxNodes));
 
         for (const auto& element : *array)
+        {
+            if (nodes.size() >= maxNodes)
+                break;
+
             nodes.push_back ({ clampCoordinate (coordinateOf (element, 0)), clampCoordinate (coordinateOf (element, 1)) });
+        }
     }
 
     return nodes;
@@ -194,22 +181,33 @@ juce::String toFileText (const CurveNodes& nodes)
 CurveNodes fromFileText (const juce::String& text)
 {
     CurveNodes nodes;
-    int start = 0;
+    auto p = text.getCharPointer();
 
+    // One pass over the text; pieces are "x,y" between "|" separators.
     for (;;)
     {
-        const auto end = text.indexOfChar (start, '|');
-        const auto piece = text.substring (start, end < 0 ? text.length() : end);
-        const auto comma = piece.indexOfChar (',');
+        auto pieceStart = p;
+        auto comma = p;
+        bool hasComma = false;
 
-        const auto x = comma < 0 ? piece.getDoubleValue() : piece.substring (0, comma).getDoubleValue();
-        const auto y = comma < 0 ? 0.0 : piece.substring (comma + 1).getDoubleValue();
+        while (! p.isEmpty() && *p != '|')
+        {
+            if (! hasComma && *p == ',')
+            {
+                hasComma = true;
+                comma = p;
+            }
+            ++p;
+        }
+
+        const auto x = juce::String (pieceStart, hasComma ? comma : p).getDoubleValue();
+        const auto y = hasComma ? juce::String (comma + 1, p).getDoubleValue() : 0.0;
         nodes.push_back ({ clampCoordinate (x), clampCoordinate (y) });
 
-        if (end < 0)
+        if (p.isEmpty() || nodes.size() >= maxNodes)
             return nodes;
 
-        start = end + 1;
+        ++p;
     }
 }
 } // namespace vx::Curve

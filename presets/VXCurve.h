@@ -31,6 +31,9 @@ namespace Curve
 {
 static constexpr int numWeights = 127;
 
+/** More nodes than a curve area has pixels make no sense; text with more is cut there. */
+static constexpr size_t maxNodes = 4096;
+
 /** A node moved to the pixel square the editor would show it in, and read back from there. */
 CurveNode snapToArea (CurveNode node, CurveArea area);
 

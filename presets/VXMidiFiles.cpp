@@ -16,10 +16,13 @@ std::optional<Sequence> MidiFiles::read (const void* data, size_t size)
     juce::MemoryInputStream in (data, size, false);
     juce::MidiFile file;
 
-    if (! file.readFrom (in) || file.getNumTracks() < 1)
+    // The framework's own note-off matching (and its copy of a matched track) grows with the square
+    // of the track's length; the pairs are matched here in one pass instead.
+    if (! file.readFrom (in, false) || file.getNumTracks() < 1)
         return std::nullopt;
 
     auto sequence = copySequence (*file.getTrack (0));
+    matchNotePairs (sequence);
     const auto timeFormat = file.getTimeFormat();
 
     if (timeFormat > 0)

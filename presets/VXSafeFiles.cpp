@@ -1,6 +1,7 @@
 #include "presets/VXSafeFiles.h"
 
 #include <cstring>
+#include <limits>
 
 namespace vx
 {
@@ -13,7 +14,7 @@ juce::String SafeFiles::fileNameFor (const juce::String& name)
     {
         if (c == '/' || c == '\\')
             result += '_';
-        else if (c >= 0x20 && c != 0x7f)
+        else if (c >= 0x20 && ! (c >= 0x7f && c <= 0x9f))
             result += juce::String::charToString (c);
     }
 
@@ -30,8 +31,9 @@ juce::File SafeFiles::childFor (const juce::File& folder, const juce::String& na
     if (fileName.isEmpty() || folder == juce::File())
         return {};
 
-    const auto child = folder.getChildFile (fileName + extension);
-    return child.getParentDirectory() == folder ? child : juce::File();
+    // Joined by hand: the framework reads a name starting with "~" as a path in the home folder.
+    const juce::File child (folder.getFullPathName() + juce::File::getSeparatorString() + fileName + extension);
+    return child.getParentDirectory() == folder && child.getFileName() == fileName + extension ? child : juce::File();
 }
 
 bool SafeFiles::replaceWithData (const juce::File& target, const void* data, size_t size)
@@ -83,27 +85,75 @@ std::optional<juce::MemoryBlock> SafeFiles::readBytes (const juce::File& file, j
     return bytes;
 }
 
+bool SafeFiles::isStrictUtf8 (const void* data, size_t numBytes) noexcept
+{
+    auto* p = static_cast<const unsigned char*> (data);
+    auto* end = p + numBytes;
+
+    while (p < end)
+    {
+        const auto lead = *p;
+
+        if (lead == 0)
+            return false;
+
+        if (lead < 0x80)
+        {
+            ++p;
+            continue;
+        }
+
+        int length = 0;
+        juce::uint32 value = 0, minimum = 0;
+
+        if (lead >= 0xc2 && lead <= 0xdf)       { length = 2; value = lead & 0x1fu; minimum = 0x80; }
+        else if (lead >= 0xe0 && lead <= 0xef)  { length = 3; value = lead & 0x0fu; minimum = 0x800; }
+        else if (lead >= 0xf0 && lead <= 0xf4)  { length = 4; value = lead & 0x07u; minimum = 0x10000; }
+        else                                    return false;
+
+        if (end - p < length)
+            return false;
+
+        for (int i = 1; i < length; ++i)
+        {
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
+
+            value = (value << 6) | (p[i] & 0x3fu);
+        }
+
+        if (value < minimum || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
+            return false;
+
+        p += length;
+    }
+
+    return true;
+}
+
+std::optional<juce::String> SafeFiles::textFromUtf8 (const void* data, size_t numBytes)
+{
+    auto* bytes = static_cast<const char*> (data);
+
+    if (numBytes >= 3 && std::memcmp (bytes, "\xef\xbb\xbf", 3) == 0)
+    {
+        bytes += 3;
+        numBytes -= 3;
+    }
+
+    if (numBytes > (size_t) std::numeric_limits<int>::max() || ! isStrictUtf8 (bytes, numBytes))
+        return std::nullopt;
+
+    return juce::String::fromUTF8 (bytes, (int) numBytes);
+}
+
 std::optional<juce::String> SafeFiles::readText (const juce::File& file, juce::int64 maxBytes)
 {
-    auto bytes = readBytes (file, maxBytes);
+    const auto bytes = readBytes (file, maxBytes);
 
     if (! bytes.has_value())
         return std::nullopt;
 
-    // The framework's UTF-8 decoding trusts a lead byte's length; zeros after the end keep a
-    // truncated sequence in a broken file from reading past the buffer.
-    const auto textSize = bytes->getSize();
-    bytes->append ("\0\0\0\0", 4);
-
-    auto* data = static_cast<const char*> (bytes->getData());
-    auto size = textSize;
-
-    if (size >= 3 && std::memcmp (data, "\xef\xbb\xbf", 3) == 0)
-    {
-        data += 3;
-        size -= 3;
-    }
-
-    return juce::String::fromUTF8 (data, (int) size);
+    return textFromUtf8 (bytes->getData(), bytes->getSize());
 }
 } // namespace vx

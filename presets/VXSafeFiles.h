@@ -10,8 +10,8 @@ namespace vx
     leave a half-written file behind. */
 struct SafeFiles
 {
-    /** The name as a file name: "/" and "\" become "_", control characters are dropped. Returns an
-        empty string for a name that is empty, "." or ".." afterwards. */
+    /** The name as a file name: "/" and "\" become "_", control characters (C0, DEL and C1) are
+        dropped. Returns an empty string for a name that is empty, "." or ".." afterwards. */
     static juce::String fileNameFor (const juce::String& name);
 
     /** folder / (fileNameFor (name) + extension), or an invalid File when the name is refused or
@@ -26,7 +26,17 @@ struct SafeFiles
     /** The file's bytes, or nothing when it cannot be read or is larger than maxBytes. */
     static std::optional<juce::MemoryBlock> readBytes (const juce::File& file, juce::int64 maxBytes);
 
-    /** The file's text (UTF-8), or nothing when it cannot be read or is larger than maxBytes. */
+    /** True when the bytes are well-formed UTF-8 without NUL characters: no overlong forms,
+        surrogates, values past U+10FFFF or truncated sequences. The framework's decoding trusts a
+        lead byte's length and decodes overlong forms, so anything else is refused before it. */
+    static bool isStrictUtf8 (const void* data, size_t numBytes) noexcept;
+
+    /** The text of UTF-8 bytes (a leading byte-order mark skipped), or nothing when they are not
+        strict UTF-8. */
+    static std::optional<juce::String> textFromUtf8 (const void* data, size_t numBytes);
+
+    /** The file's text (strict UTF-8), or nothing when it cannot be read, is larger than maxBytes
+        or is not strict UTF-8. */
     static std::optional<juce::String> readText (const juce::File& file, juce::int64 maxBytes);
 };
 } // namespace vx

@@ -44,10 +44,9 @@ bool isSafeToOpen (const juce::File& file, bool setAsideWhenUnsafe)
 
     juce::Logger::writeToLog ("ERROR: Unreadable settings file ignored: " + file.getFullPathName());
 
-    if (setAsideWhenUnsafe)
-        file.moveFileTo (file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling (false));
-
-    return false;
+    // Once set aside the file is out of the way; one that cannot be moved is never opened.
+    return setAsideWhenUnsafe
+           && file.moveFileTo (file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling (false));
 }
 } // namespace
 
@@ -69,8 +68,8 @@ juce::PropertiesFile& SettingsStore::getUserSettings()
         common = std::make_unique<juce::PropertiesFile> (isSafeToOpen (commonFile, false) ? commonFile : juce::File(),
                                                          commonOptions);
 
-        isSafeToOpen (userFile(), true);
-        user = std::make_unique<juce::PropertiesFile> (userFile(), options());
+        // An unsafe file that stays in place is not opened: the settings then live in memory only.
+        user = std::make_unique<juce::PropertiesFile> (isSafeToOpen (userFile(), true) ? userFile() : juce::File(), options());
         user->setFallbackPropertySet (common.get());
     }
 

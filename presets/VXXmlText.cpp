@@ -1,7 +1,7 @@
 #include "presets/VXXmlText.h"
+#include "presets/VXSafeFiles.h"
 
 #include <cstring>
-#include <limits>
 
 namespace vx
 {
@@ -167,8 +167,12 @@ juce::String decodeAttribute (const char* start, const char* end)
 
 bool XmlText::isSafeToParse (const char* utf8, size_t numBytes)
 {
+    // The scan must see every tag the framework's parser sees. It is strict where the two could
+    // differ: no "<" inside a tag or a quoted value, closing tags end at their first ">",
+    // processing instructions and declarations only before the outer element.
     Bytes text { utf8, utf8 + numBytes };
     int depth = 0;
+    bool inProlog = true;
 
     while (auto* open = static_cast<const char*> (std::memchr (text.p, '<', (size_t) (text.end - text.p))))
     {
@@ -177,12 +181,12 @@ bool XmlText::isSafeToParse (const char* utf8, size_t numBytes)
         if (text.startsWith ("<!--"))
         {
             if (! text.skipPast ("-->"))
-                return true; // unterminated: the parser refuses it
+                return false;
         }
         else if (text.startsWith ("<![CDATA["))
         {
-            if (! text.skipPast ("]]>"))
-                return true;
+            if (inProlog || ! text.skipPast ("]]>"))
+                return false;
         }
         else if (text.startsWith ("<!"))
         {
@@ -190,20 +194,27 @@ bool XmlText::isSafeToParse (const char* utf8, size_t numBytes)
         }
         else if (text.startsWith ("<?"))
         {
-            if (! text.skipPast ("?>"))
-                return true;
+            if (! inProlog || ! text.skipPast ("?>"))
+                return false;
+        }
+        else if (text.startsWith ("</"))
+        {
+            const auto* close = static_cast<const char*> (std::memchr (text.p + 1, '>', (size_t) (text.end - text.p - 1)));
+            if (close == nullptr || std::memchr (text.p + 1, '<', (size_t) (close - text.p - 1)) != nullptr || --depth < 0)
+                return false;
+
+            text.p = close + 1;
         }
         else
         {
-            const bool closing = text.startsWith ("</");
+            inProlog = false;
+            const auto* start = text.p;
             bool selfClosing = false;
 
-            if (! text.skipTag (selfClosing))
-                return depth < maxDepth;
+            if (! text.skipTag (selfClosing) || std::memchr (start + 1, '<', (size_t) (text.p - start - 1)) != nullptr)
+                return false;
 
-            if (closing)
-                --depth;
-            else if (! selfClosing && ++depth > maxDepth)
+            if (! selfClosing && ++depth > maxDepth)
                 return false;
         }
     }
@@ -238,8 +249,7 @@ std::unique_ptr<juce::XmlElement> XmlText::parseOuterElement (const char* utf8, 
         auto tagEnd = text;
         bool selfClosing = false;
 
-        if (! tagEnd.skipTag (selfClosing)
-            || ! juce::CharPointer_UTF8::isValidString (text.p, (int) juce::jmin<ptrdiff_t> (tagEnd.p - text.p, std::numeric_limits<int>::max())))
+        if (! tagEnd.skipTag (selfClosing) || ! SafeFiles::isStrictUtf8 (text.p, (size_t) (tagEnd.p - text.p)))
             return {};
 
         text.end = tagEnd.p;

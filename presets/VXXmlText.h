@@ -16,8 +16,9 @@ struct XmlText
     /** Returns nullptr for text that is not well-formed XML, carries a DOCTYPE or nests too deep. */
     static std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
-    /** True when the UTF-8 text has no DOCTYPE and nests no deeper than maxDepth; it says nothing
-        about whether the text is well-formed. */
+    /** True when the UTF-8 text has no DOCTYPE and nests no deeper than maxDepth. It is strict
+        where the framework's parser is lenient (a "<" inside a tag, an unbalanced closing tag), so
+        that it never counts fewer levels than the parser would nest. */
     static bool isSafeToParse (const char* utf8, size_t numBytes);
     static bool isSafeToParse (const juce::String& text);
 

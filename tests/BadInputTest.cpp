@@ -162,6 +162,29 @@ TEST_F (BadPresetTest, BrokenAndHostileFilesAreRefused)
     for (const auto& c : cases)
         tryPresetText (c.label, c.text, Outcome::refused);
 
+    // Byte-level tricks: each one would make the framework's parser nest 200,000 levels deep, or
+    // read past the end of the text, if the safety scan saw the document differently.
+    const auto deep = [] (const char* open) { return juce::String::repeatedString (open, 200000).toStdString(); };
+    const std::pair<const char*, std::string> tricks[] = {
+        { "quote in a closing tag", "<PluginTree presetname=\"Bad\"><a></a\">" + deep ("<b>") + "\"></PluginTree>" },
+        { "quote without an attribute", "<PluginTree presetname=\"Bad\"><a b \"" + deep ("<b>") + "\"></a></PluginTree>" },
+        { "comment inside a tag", "<PluginTree presetname=\"Bad\">< <!--\"-->a>" + deep ("<b>") + "</PluginTree>" },
+        { "overlong <", "<PluginTree presetname=\"Bad\">" + juce::String::repeatedString ("\xc0\xbc" "b>", 200000).toStdString() + "</PluginTree>" },
+        { "overlong < before a DOCTYPE", "\xc0\xbc!DOCTYPE PluginTree [<!ENTITY e SYSTEM \"/etc/passwd\">]><PluginTree presetname=\"&e;\"/>" },
+        { "invalid sequence hiding the rest", "<PluginTree presetname=\"Bad\">\xe0\x81\xf0" + deep ("<b>") + "</PluginTree>" },
+        { "truncated sequence at the end", "<PluginTree presetname=\"Bad\">x\xf0\x81" },
+        { "NUL in the start tag", std::string ("<PluginTree presetname=\"Bad") + '\0' + "\xff\xfe\"/>" },
+        { "processing instruction in the content", "<PluginTree presetname=\"Bad\"><?x " + deep ("<b>") + "?></PluginTree>" },
+        { "more closing tags than opening", "<PluginTree presetname=\"Bad\"></a></a>" + deep ("<b>") + "</PluginTree>" },
+    };
+
+    for (const auto& [label, bytes] : tricks)
+    {
+        const auto file = userPresets().getChildFile ("trick.vx3pre");
+        file.replaceWithData (bytes.data(), bytes.size());
+        tryPreset (label, file, Outcome::refused);
+    }
+
     const auto binaryFile = userPresets().getChildFile ("binary.vx3pre");
     binaryFile.replaceWithData (binary.getData(), binary.getSize());
     tryPreset ("binary", binaryFile, Outcome::refused);
@@ -239,37 +262,42 @@ TEST_F (BadPresetTest, TimeSignaturesThatMakeNoSenseReadAsFourFour)
 
 TEST_F (BadPresetTest, MutatedPresetsNeverCrashOrDamageTheState)
 {
-    const auto seedText = initWith ("clip.1", "NOn:60:100:0|NOff:60:480|CC:1:64:0");
+    const auto seedText = initWith ("clip.1", "NOn:60:100:0|NOff:60:480|CC:1:64:0 \xc3\xa9").toStdString();
     std::mt19937 random (20261213);
     const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    const auto file = userPresets().getChildFile ("bad.vx3pre");
     int runs = 0, loaded = 0;
 
+    // Mutations of the bytes: cuts, deletions, any byte inserted or overwritten (UTF-8 lead and
+    // continuation bytes included), copied runs, and the characters that structure the text.
     for (; runs < 300 && juce::Time::getMillisecondCounter() < deadline; ++runs)
     {
-        auto text = seedText;
+        auto bytes = seedText;
         const int edits = 1 + (int) (random() % 4);
 
         for (int e = 0; e < edits; ++e)
         {
-            const int at = (int) (random() % (unsigned) juce::jmax (1, text.length()));
-            const int length = 1 + (int) (random() % 64);
+            const auto at = (size_t) random() % juce::jmax<size_t> (1, bytes.size());
+            const auto length = (size_t) (1 + random() % 64);
 
-            switch (random() % 5)
+            switch (random() % 6)
             {
-                case 0: text = text.substring (0, at); break;
-                case 1: text = text.replaceSection (at, length, {}); break;
-                case 2: text = text.replaceSection (at, 0, juce::String::charToString ((juce::juce_wchar) (1 + random() % 0x7e))); break;
-                case 3: text = text.replaceSection (at, 0, text.substring (at, at + length)); break;
-                default: text = text.replaceSection (at, 1, juce::String::charToString ("<>\"&=/[],:|"[random() % 11])); break;
+                case 0: bytes.resize (at); break;
+                case 1: bytes.erase (at, length); break;
+                case 2: bytes.insert (at, 1, (char) random()); break;
+                case 3: bytes.insert (at, bytes.substr (at, length)); break;
+                case 4: if (at < bytes.size()) bytes[at] = (char) random(); break;
+                default: bytes.insert (at, 1, "<>\"'&=/[],:|!?-\x80\xc0"[random() % 18]); break;
             }
         }
 
-        if (tryPresetText ("mutation " + juce::String (runs), text, std::nullopt) == Outcome::loaded)
+        file.replaceWithData (bytes.data(), bytes.size());
+        if (tryPreset ("mutation " + juce::String (runs), file, std::nullopt) == Outcome::loaded)
             ++loaded;
 
         if (HasFailure())
         {
-            ADD_FAILURE() << "the mutated text was:\n" << text.substring (0, 2000);
+            ADD_FAILURE() << "the mutated text was:\n" << bytes.substr (0, 2000);
             break;
         }
     }
@@ -280,6 +308,15 @@ TEST_F (BadPresetTest, MutatedPresetsNeverCrashOrDamageTheState)
 }
 
 //==============================================================================
+TEST (BadCurveText, BracketsInStringsAndEndlessSeparatorsAreHarmless)
+{
+    const auto deep = "[\"" + juce::String::repeatedString ("]", 100000) + "\", " + juce::String::repeatedString ("[", 100000);
+    EXPECT_TRUE (vx::Curve::nodesFromText (deep).empty());
+
+    const auto nodes = vx::Curve::fromFileText (juce::String::repeatedString ("|", 1000000));
+    EXPECT_EQ (nodes.size(), vx::Curve::maxNodes);
+}
+
 TEST (BadCurveText, MutatedCurvesGiveWeightsInRange)
 {
     std::mt19937 random (5);
@@ -349,6 +386,53 @@ TEST (BadMidiFiles, MutatedFilesAreReadOrRefusedWithoutHarm)
     }
 }
 
+TEST (BadMidiFiles, ManyNotesWithoutNoteOffsAreReadAndClosed)
+{
+    // One long track of note-ons in running status, none of them released: each later note-on of
+    // the same key closes the one before, as the framework's own matching would.
+    juce::MemoryOutputStream track;
+    track.writeByte (0);
+    track.writeByte ((char) 0x90);
+    track.writeByte (60);
+    track.writeByte (64);
+    constexpr int numNotes = 100000;
+    for (int i = 1; i < numNotes; ++i)
+    {
+        track.writeByte (10);
+        track.writeByte (60);
+        track.writeByte (64);
+    }
+    track.writeByte (0);
+    track.writeByte ((char) 0xff);
+    track.writeByte (0x2f);
+    track.writeByte (0);
+
+    juce::MemoryOutputStream file;
+    file.write ("MThd", 4);
+    file.writeIntBigEndian (6);
+    file.writeShortBigEndian (0);
+    file.writeShortBigEndian (1);
+    file.writeShortBigEndian (960);
+    file.write ("MTrk", 4);
+    file.writeIntBigEndian ((int) track.getDataSize());
+    file.write (track.getData(), track.getDataSize());
+
+    const auto read = vx::MidiFiles::read (file.getData(), file.getDataSize());
+    ASSERT_TRUE (read.has_value());
+
+    int ons = 0, matched = 0;
+    for (auto* e : *read)
+    {
+        if (e->message.isNoteOn())
+        {
+            ++ons;
+            matched += e->noteOffObject != nullptr ? 1 : 0;
+        }
+    }
+    EXPECT_EQ (ons, numNotes);
+    EXPECT_EQ (matched, numNotes - 1) << "only the last note is left open";
+}
+
 TEST (BadMidiFiles, OddTimingAndEmptyTracksAreHandled)
 {
     auto build = [] (short timeFormat, std::initializer_list<juce::MidiMessage> events)
@@ -389,18 +473,24 @@ TEST (BadSettingsFiles, UnsafeFilesAreSetAsideAndTheDefaultsUsed)
     file.getParentDirectory().createDirectory();
     file.getSiblingFile ("secret.txt").replaceWithText ("the secret");
 
+    auto setAsideFiles = [&file] { return file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.unreadable"); };
+
     for (const auto& text : contents)
     {
+        for (const auto& old : setAsideFiles())
+            old.deleteFile();
+
         file.replaceWithText (text);
         {
             vx::SettingsStore store;
             EXPECT_EQ (store.pluginLocation(), "None");
         }
 
-        const auto setAside = file.getSiblingFile (file.getFileName() + ".unreadable");
-        EXPECT_EQ (setAside.loadFileAsString(), text) << "the user's file is kept";
-        setAside.deleteFile();
-        file.deleteFile();
+        const auto setAside = setAsideFiles();
+        ASSERT_EQ (setAside.size(), 1);
+        EXPECT_EQ (setAside[0].loadFileAsString(), text) << "the user's file is kept";
+        EXPECT_FALSE (file.exists()) << "the defaults live in memory until the next save";
+        setAside[0].deleteFile();
     }
 
     file.getSiblingFile ("secret.txt").deleteFile();

@@ -281,12 +281,18 @@ TEST_F (MidiClipTest, AnExportThatCannotBeWrittenIsLoggedAndStartsNoDrag)
     target.deleteRecursively();
     target.getChildFile ("in the way").create(); // a folder where the file belongs
 
+    juce::StringArray dragged;
+    slot (1).startExternalDrag = [&dragged] (const juce::StringArray& files) { dragged.addArray (files); return true; };
+
     vx::test::ScopedLogCapture log;
     EXPECT_EQ (slot (1).exportToFile(), juce::File());
     EXPECT_FALSE (slot (1).exportAndDrag());
+    EXPECT_TRUE (dragged.isEmpty()) << "no drag of a file that was not written";
     EXPECT_TRUE (log.contains ("ERROR: Couldn't write the clip to " + target.getFullPathName()));
 
     target.deleteRecursively();
+    EXPECT_TRUE (slot (1).exportAndDrag());
+    EXPECT_EQ (dragged, juce::StringArray (target.getFullPathName()));
 }
 
 TEST_F (MidiClipTest, ALockedSlotRefusesDropsAndAnEmptySlotStartsNoDrag)
@@ -297,6 +303,10 @@ TEST_F (MidiClipTest, ALockedSlotRefusesDropsAndAnEmptySlotStartsNoDrag)
     slot (6).setLocked (false);
     EXPECT_TRUE (slot (6).isInterestedInFileDrag ({ "x.mid" }));
 
+    MidiFiles::dragFile().deleteFile();
+    bool dragStarted = false;
+    slot (7).startExternalDrag = [&dragStarted] (const juce::StringArray&) { return dragStarted = true; };
     EXPECT_FALSE (slot (7).exportAndDrag());
+    EXPECT_FALSE (dragStarted);
     EXPECT_FALSE (MidiFiles::dragFile().exists());
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using vx::PresetInfo;
 using vx::VXPresetManager2;
 
@@ -219,6 +221,8 @@ TEST_F (PresetManagerTest, NamesBecomeSafeFileNamesInTheUserFolderAndKeepTheirTe
         { "../../escape", ".._.._escape.vx3pre" },
         { "a/b\\c", "a_b_c.vx3pre" },
         { juce::String ("bell\x07") + "tab\tline\n", "belltabline.vx3pre" },
+        { "~Pad", "~Pad.vx3pre" },
+        { juce::String::fromUTF8 ("C1\xc2\x85" "control"), "C1control.vx3pre" },
         { "..", nullptr },
         { ".", nullptr },
         { "", nullptr },
@@ -239,8 +243,9 @@ TEST_F (PresetManagerTest, NamesBecomeSafeFileNamesInTheUserFolderAndKeepTheirTe
         }
 
         ASSERT_EQ (result, VXPresetManager2::SaveResult::saved) << c.name;
-        const auto file = userPresets().getChildFile (c.fileName);
-        EXPECT_TRUE (file.existsAsFile()) << c.fileName;
+        // Joined by hand: getChildFile would read "~Pad" as a path in the home folder.
+        const juce::File file (userPresets().getFullPathName() + "/" + c.fileName);
+        ASSERT_TRUE (file.existsAsFile()) << c.fileName;
         EXPECT_EQ (vx::PresetFormat::read (file)->getStringAttribute ("presetname"), c.name);
         EXPECT_EQ (manager->current().name, c.name);
     }
@@ -361,6 +366,20 @@ TEST_F (PresetManagerTest, ProgramsAreOneAtLeastWhenNothingIsListed)
     EXPECT_EQ (fresh.getCurrentProgram(), -1);
     EXPECT_EQ (fresh.getProgramName (0), "Preset Error");
     EXPECT_TRUE (log.contains ("Error loading preset with out of bounds index: -1"));
+}
+
+TEST_F (PresetManagerTest, AProgramChosenOnAHostThreadLoadsOnTheMessageThread)
+{
+    writePreset (userPresets().getChildFile ("Second.vx3pre"), "Second", 2.0f);
+    Vorlix3AudioProcessor fresh;
+
+    std::thread hostThread ([&fresh] { fresh.setCurrentProgram (1); });
+    hostThread.join();
+    EXPECT_EQ (fresh.getParameterState().getRawParameterValue ("looplength")->load(), 4.0f)
+        << "the tree is not replaced on the host's thread";
+
+    ASSERT_TRUE (vx::test::runMessagesUntil ([&fresh] { return fresh.getCurrentProgram() == 1; }));
+    EXPECT_EQ (fresh.getParameterState().getRawParameterValue ("looplength")->load(), 2.0f);
 }
 
 TEST_F (PresetManagerTest, AProgramChangeRightAfterAStateRestoreIsIgnored)

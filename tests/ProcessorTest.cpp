@@ -341,12 +341,12 @@ juce::MemoryBlock saveState (juce::AudioProcessor& p)
 
 juce::String logText() { return vx::test::logFile().loadFileAsString(); }
 
-juce::MemoryBlock rawChunk (const char* text)
+juce::MemoryBlock rawChunk (const std::string& text)
 {
     juce::MemoryOutputStream out;
     out.write ("VC2!", 4);
-    out.writeInt ((int) std::strlen (text));
-    out.write (text, std::strlen (text));
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
     out.writeByte (0);
     return out.getMemoryBlock();
 }
@@ -436,6 +436,9 @@ TEST_F (ProcessorTest, UnreadableStatesAreLoggedAndChangeNothing)
         { "not XML", rawChunk ("not xml at all") },
         { "unclosed XML", rawChunk ("<PluginTree ppq=\"960.0\"><PARAM") },
         { "another root", chunkOf ("<OtherTree ppq=\"960.0\"/>") },
+        { "a DOCTYPE", rawChunk ("<!DOCTYPE PluginTree [<!ENTITY e SYSTEM \"/etc/passwd\">]><PluginTree ppq=\"&e;\"/>") },
+        { "nested 200,000 deep", rawChunk ("<PluginTree>" + juce::String::repeatedString ("<a>", 200000).toStdString() + "</PluginTree>") },
+        { "an overlong <", rawChunk ("<PluginTree ppq=\"960.0\">\xc0\xbc" "a/></PluginTree>") },
     };
 
     for (const auto& c : cases)

@@ -6,6 +6,11 @@ MidiClip::MidiClip (juce::AudioProcessorValueTreeState& state, int slot)
       property ("clip." + juce::String (slot)),
       slotNumber (slot)
 {
+    startExternalDrag = [this] (const juce::StringArray& files)
+    {
+        return juce::DragAndDropContainer::performExternalDragDropOfFiles (files, false, this);
+    };
+
     readFromTree();
     parameters.state.addListener (this);
 }
@@ -54,7 +59,7 @@ bool MidiClip::exportAndDrag()
     if (file == juce::File())
         return false;
 
-    return juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this);
+    return startExternalDrag != nullptr && startExternalDrag ({ file.getFullPathName() });
 }
 
 bool MidiClip::isInterestedInFileDrag (const juce::StringArray& files)

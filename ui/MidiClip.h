@@ -35,6 +35,9 @@ public:
     /** Exports and starts dragging the file out; no drag starts when the export failed. */
     bool exportAndDrag();
 
+    /** Starts the operating system's drag of the files (copy only); replaceable for tests. */
+    std::function<bool (const juce::StringArray& files)> startExternalDrag;
+
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
