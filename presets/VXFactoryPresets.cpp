@@ -1,5 +1,5 @@
 #include "presets/VXFactoryPresets.h"
-#include "presets/VXCurve.h"
+#include "presets/VXCurveProperties.h"
 #include "presets/VXPresetFormat.h"
 #include "presets/VXSafeFiles.h"
 
@@ -41,10 +41,10 @@ constexpr const char* initLoop = "NOn:60:75:0|NOff:60:359|NOn:60:88:480|NOff:60:
                                  "NOn:67:48:1440|NOff:67:1799|NOn:72:82:1920|NOff:72:2279|NOn:67:113:2400|"
                                  "NOff:67:2759|NOn:67:86:2880|NOff:67:3239|NOn:67:125:3360|NOff:67:3719";
 
+// Stored as the editor stores an edited curve.
 void setCurve (juce::ValueTree& state, const juce::String& prefix, const CurveNodes& nodes)
 {
-    state.setProperty (prefix + ".n", Curve::nodesToText (nodes), nullptr);
-    state.setProperty (prefix + ".w", Curve::weightsToText (Curve::weightsFromNodes (nodes, CurveArea())), nullptr);
+    CurveProperties::write (state, prefix, nodes, CurveArea());
 }
 } // namespace
 
