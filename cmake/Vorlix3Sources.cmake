@@ -10,6 +10,8 @@ set(VX3_PRODUCT_SOURCES
     platform/VXCrashHandler.cpp
     core/HostNotifier.cpp
     core/StandaloneTransport.cpp
+    core/VXHostPosition.cpp
+    core/VXStateExchange.cpp
     engine/VXSongKeys.cpp
     engine/VXRandom.cpp
     engine/VXSeqLock.cpp

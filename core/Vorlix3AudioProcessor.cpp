@@ -188,11 +188,34 @@ void Vorlix3AudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void Vorlix3AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    storeSynthState();
+    juce::ValueTree tree;
+    juce::String presetName;
 
-    if (auto xml = parameters.copyState().createXml())
+    if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        xml->setAttribute ("preset.name", presetManager.current().name);
+        applyPendingRestore();
+        storeSynthState();
+        tree = parameters.copyState();
+        presetName = presetManager.current().name;
+    }
+    else
+    {
+        // The tree is the message thread's, which may be writing it now. Parameter values are
+        // read where they live, so automation just before the save is in it.
+        auto saved = stateExchange.stateToSave();
+        tree = saved.tree;
+        presetName = saved.presetName;
+
+        if (! saved.isPendingRestore)
+            for (auto* parameter : getParameters())
+                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                    if (auto child = tree.getChildWithProperty ("id", ranged->getParameterID()); child.isValid())
+                        child.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+    }
+
+    if (auto xml = tree.createXml())
+    {
+        xml->setAttribute ("preset.name", presetName);
         xml->setAttribute ("version", versionText);
         vx::StateChunk::write (*xml, destData);
     }
@@ -211,42 +234,107 @@ void Vorlix3AudioProcessor::setStateInformation (const void* data, int sizeInByt
         return;
     }
 
-    presetManager.select (xml->getStringAttribute ("preset.name"));
+    vx::StateExchange::State restored;
+    restored.presetName = xml->getStringAttribute ("preset.name");
     xml->removeAttribute ("preset.name");
-    parameters.replaceState (vx::PresetFormat::toState (*xml));
+    restored.tree = vx::PresetFormat::toState (*xml);
+
+    // Loops still being made were built from the settings this state replaces.
+    discardGeneratedLoops();
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        applyPendingRestore();
+        applyRestoredState (std::move (restored));
+        return;
+    }
+
+    // Parsed here; the tree is replaced on the message thread, which owns it.
+    stateExchange.postRestore (std::move (restored));
+    triggerAsyncUpdate();
+}
+
+void Vorlix3AudioProcessor::applyPendingRestore()
+{
+    if (auto restored = stateExchange.takeRestore())
+        applyRestoredState (std::move (*restored));
+}
+
+void Vorlix3AudioProcessor::applyRestoredState (vx::StateExchange::State restored)
+{
+    presetManager.select (restored.presetName);
+    parameters.replaceState (restored.tree);
     juce::Logger::writeToLog ("Plugin state restored");
+    refreshStateSnapshot();
+}
+
+void Vorlix3AudioProcessor::refreshStateSnapshot()
+{
+    // What storeSynthState would add goes into the copy: refreshing never writes the tree.
+    auto copy = parameters.copyState();
+    copy.setProperty ("ppq", (double) ticksPerQuarter, nullptr);
+    stateExchange.refresh (copy, presetManager.current().name);
 }
 
 //==============================================================================
 //==============================================================================
 void Vorlix3AudioProcessor::setCurrentSequence (const vx::Sequence& sequence, bool addToHistory)
 {
-    makeCurrent (vx::copySequence (sequence), addToHistory);
+    discardGeneratedLoops();
+    makeCurrent (prepareLoop (vx::copySequence (sequence), addToHistory), addToHistory);
 }
 
-void Vorlix3AudioProcessor::makeCurrent (vx::Sequence sequence, bool addToHistory)
+Vorlix3AudioProcessor::PreparedLoop Vorlix3AudioProcessor::prepareLoop (vx::Sequence sequence, bool addToHistory)
 {
-    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    PreparedLoop loop;
+    loop.text = vx::sequenceToText (sequence);
+    loop.playerLoop = vx::LoopPlayer::makeLoop (sequence);
+    if (addToHistory)
+        loop.historyCopy = vx::copySequence (sequence);
+    loop.sequence.swapWith (sequence);
+    return loop;
+}
 
+void Vorlix3AudioProcessor::makeCurrent (PreparedLoop loop, bool addToHistory)
+{
     generateRequested = false;
-    currentSequence.swapWith (sequence);
-    parameters.state.setProperty ("midiClip", vx::sequenceToText (currentSequence), nullptr);
-    loopPlayer.takeSequence (currentSequence);
+    currentSequence.swapWith (loop.sequence);
+    parameters.state.setProperty ("midiClip", loop.text, nullptr);
+    loop.playerLoop = loopPlayer.install (std::move (loop.playerLoop));
     loopLengthChanged = true;
 
     if (addToHistory)
     {
-        sequenceHistory.push_back (vx::copySequence (currentSequence));
+        sequenceHistory.push_back ({});
+        sequenceHistory.back().swapWith (loop.historyCopy);
         historyIndex = (int) sequenceHistory.size() - 1;
     }
 }
 
+void Vorlix3AudioProcessor::discardGeneratedLoops()
+{
+    const juce::ScopedLock sl (generatedLock);
+    ++sequenceEpoch;
+    generatedLoops.clear();
+}
+
+void Vorlix3AudioProcessor::loopStarting()
+{
+    runEpoch = sequenceEpoch.load();
+}
+
 void Vorlix3AudioProcessor::loopGenerated (vx::Sequence sequence)
 {
-    // Generation thread: the state tree is written on the message thread.
+    // Generation thread: everything that takes time is done here; the state tree is written on the
+    // message thread.
+    auto loop = prepareLoop (std::move (sequence), true);
+    loop.epoch = runEpoch;
+
     {
         const juce::ScopedLock sl (generatedLock);
-        generatedLoops.push_back (std::move (sequence));
+        if (loop.epoch != sequenceEpoch.load())
+            return;
+        generatedLoops.push_back (std::move (loop));
     }
 
     triggerAsyncUpdate();
@@ -254,28 +342,31 @@ void Vorlix3AudioProcessor::loopGenerated (vx::Sequence sequence)
 
 void Vorlix3AudioProcessor::handleAsyncUpdate()
 {
+    applyPendingRestore();
+
     if (const auto program = pendingProgram.exchange (noPendingProgram); program != noPendingProgram)
         presetManager.load (program);
 
-    std::vector<vx::Sequence> loops;
-    std::optional<vx::Sequence> restored;
+    std::vector<PreparedLoop> loops;
+    juce::uint32 epoch = 0;
     {
         const juce::ScopedLock sl (generatedLock);
         loops.swap (generatedLoops);
-        restored.swap (restoredSequence);
+        epoch = sequenceEpoch.load();
     }
 
-    if (restored.has_value())
-        restoreSequence (std::move (*restored));
-
     for (auto& loop : loops)
-        makeCurrent (std::move (loop), true);
+        if (loop.epoch == epoch)
+            makeCurrent (std::move (loop), true);
+
+    if (stateExchange.needsRefresh())
+        refreshStateSnapshot();
 }
 
 void Vorlix3AudioProcessor::restoreSequence (vx::Sequence sequence)
 {
     sequenceHistory.clear();
-    makeCurrent (std::move (sequence), true);
+    makeCurrent (prepareLoop (std::move (sequence), true), true);
 }
 
 void Vorlix3AudioProcessor::parameterChanged (const juce::String& id, float)
@@ -299,8 +390,23 @@ void Vorlix3AudioProcessor::parameterChanged (const juce::String& id, float)
     }
 }
 
+void Vorlix3AudioProcessor::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&)
+{
+    stateExchange.markChanged();
+    triggerAsyncUpdate();
+}
+
+void Vorlix3AudioProcessor::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int)
+{
+    stateExchange.markChanged();
+    triggerAsyncUpdate();
+}
+
 void Vorlix3AudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
+    stateExchange.markChanged();
+    triggerAsyncUpdate();
+
     if (tree == parameters.state && (property == juce::Identifier ("nume") || property == juce::Identifier ("deno")))
         readTimeSignatureFromTree();
 }
@@ -314,8 +420,14 @@ void Vorlix3AudioProcessor::readTimeSignatureFromTree()
 
 void Vorlix3AudioProcessor::valueTreeRedirected (juce::ValueTree& tree)
 {
+    // Message thread, or the thread that constructs the processor (nobody else holds it yet).
     if (tree != parameters.state)
         return;
+
+    // Loops begun before were built from the settings this state replaces.
+    discardGeneratedLoops();
+    stateExchange.markChanged();
+    triggerAsyncUpdate();
 
     // Every cache that follows a tree property reads it again.
     for (int i = 0; i < tree.getNumProperties(); ++i)
@@ -324,25 +436,7 @@ void Vorlix3AudioProcessor::valueTreeRedirected (juce::ValueTree& tree)
     readTimeSignatureFromTree();
 
     if (tree.hasProperty ("midiClip"))
-    {
-        auto sequence = vx::textToSequence (tree["midiClip"].toString());
-
-        // Hosts may restore on a thread of their own: the history and the tree are the message
-        // thread's, so the restored loop waits for it there, ahead of any loop generated before.
-        if (juce::MessageManager::existsAndIsCurrentThread())
-        {
-            restoreSequence (std::move (sequence));
-        }
-        else
-        {
-            {
-                const juce::ScopedLock sl (generatedLock);
-                restoredSequence = std::move (sequence);
-                generatedLoops.clear();
-            }
-            triggerAsyncUpdate();
-        }
-    }
+        restoreSequence (vx::textToSequence (tree["midiClip"].toString()));
 }
 
 void Vorlix3AudioProcessor::timerCallback (int timerID)
@@ -377,29 +471,38 @@ void Vorlix3AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     if (ownTransport != nullptr)
         setPlayHead (ownTransport.get());
 
-    // Everything the audio thread fills is sized here.
-    constexpr int midiBytes = 1 << 16;
+    // Everything the audio thread fills is sized here: room for ten controller lanes moving at every
+    // tick of a block at a fast tempo, and never less than a few thousand events.
+    midiCapacity = juce::jlimit (1 << 14, 1 << 20, juce::jmax (1, blockSize) * 64);
     loopPlayer.setSampleRate (sampleRate);
     loopPlayer.restart();
     livePlayer.setSampleRate (sampleRate);
-    livePlayer.prepare (midiBytes);
-    swing.prepare (sampleRate, midiBytes);
-    triggerThruCopy.ensureSize (midiBytes);
-    processorEvents.ensureSize (midiBytes);
-    combinedEvents.ensureSize (midiBytes);
+    livePlayer.prepare (midiCapacity);
+    swing.prepare (sampleRate, midiCapacity);
+    hostPosition.setSampleRate (sampleRate);
+    hostPosition.reset();
+
+    for (auto* buffer : { &triggerThruCopy, &processorEvents, &combinedEvents, &deferredInput, &spareOutput })
+        buffer->ensureSize ((size_t) midiCapacity);
+
+    spareOutputIsLarge = true;
+
     wasPlaying = false;
 
     loopLengthChanged = true;
     currentMode = -1;
 }
 
-juce::AudioPlayHead::PositionInfo Vorlix3AudioProcessor::readPosition() const
+juce::AudioPlayHead::PositionInfo Vorlix3AudioProcessor::readPosition (int numSamples)
 {
-    juce::AudioPlayHead::PositionInfo position;
+    auto* hostPlayHead = getPlayHead();
 
-    if (auto* hostPlayHead = getPlayHead())
-        if (auto hostPosition = hostPlayHead->getPosition())
-            position = *hostPosition;
+    if (hostPlayHead == nullptr)
+        hostPosition.reset();
+
+    auto position = hostPosition.update (hostPlayHead != nullptr ? hostPlayHead->getPosition()
+                                                                 : juce::Optional<juce::AudioPlayHead::PositionInfo>(),
+                                         numSamples);
 
     const auto bpm = position.getBpm();
     const auto ppq = position.getPpqPosition();
@@ -416,6 +519,45 @@ juce::AudioPlayHead::PositionInfo Vorlix3AudioProcessor::readPosition() const
     return position;
 }
 
+void Vorlix3AudioProcessor::ensureOutputRoom (juce::MidiBuffer& midi)
+{
+    // Hosts keep the buffer they hand over from block to block: once it holds the processor's
+    // storage it keeps that room, and the host's own (perhaps small) storage waits here until the
+    // next prepareToPlay makes it large too.
+    if (midi.data.begin() == outputStorage && outputStorage != nullptr)
+        return;
+
+    if (! spareOutputIsLarge || midi.data.size() > midiCapacity)
+        return;
+
+    spareOutput.clear();
+    spareOutput.addEvents (midi, 0, -1, 0);
+    midi.swapWith (spareOutput);
+    outputStorage = midi.data.begin();
+    spareOutputIsLarge = false;
+}
+
+void Vorlix3AudioProcessor::deferInput (const juce::MidiBuffer& midi)
+{
+    // An empty block moves no time: its events reach the players at the start of the next block.
+    for (const auto metadata : midi)
+        if (deferredInput.data.size() + metadata.numBytes + 8 <= midiCapacity)
+            deferredInput.addEvent (metadata.data, metadata.numBytes, 0);
+}
+
+void Vorlix3AudioProcessor::takeDeferredInput (juce::MidiBuffer& midi)
+{
+    if (deferredInput.isEmpty())
+        return;
+
+    combinedEvents.clear();
+    combinedEvents.addEvents (deferredInput, 0, -1, 0);
+    combinedEvents.addEvents (midi, 0, -1, 0);
+    midi.clear();
+    midi.addEvents (combinedEvents, 0, -1, 0);
+    deferredInput.clear();
+}
+
 void Vorlix3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -423,7 +565,22 @@ void Vorlix3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // Nothing is hosted yet to write audio, so the output is silence whatever came in.
     buffer.clear();
 
-    const auto position = readPosition();
+    const int numSamples = buffer.getNumSamples();
+    ensureOutputRoom (midi);
+
+    if (numSamples <= 0)
+    {
+        // Some hosts send empty blocks to deliver parameter changes, with MIDI. They move no time
+        // and run no player: their events wait for the next block, where a key released here
+        // still ends the note it started.
+        deferInput (midi);
+        midi.clear();
+        return;
+    }
+
+    takeDeferredInput (midi);
+
+    const auto position = readPosition (numSamples);
     lastPosition = position;
 
     // The follower keeps the last time signature the host gave when a block brings none.
@@ -441,18 +598,6 @@ void Vorlix3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // change, and their note-offs would then be cleared.
     if (thruSwitch == 0 && mode != modeTrigger)
         midi.clear();
-
-    if (buffer.getNumSamples() <= 0)
-    {
-        // An empty block (some hosts send them to deliver parameter changes) moves no time and runs
-        // no player: held thru notes are still tracked, and everything that would add events waits
-        // for the next real block.
-        if (thruSwitch != 0)
-            trackThruNotes (midi);
-        else
-            midi.clear();
-        return;
-    }
 
     // What the processor itself sends (thru note-offs, learn controllers, the flush) is kept apart
     // from the incoming events, which the Trigger player consumes, and goes out ahead of the
@@ -479,21 +624,21 @@ void Vorlix3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     if (mode == modeTrigger)
     {
-        dispatch (mode, thruSwitch, buffer.getNumSamples(), position, midi);
+        dispatch (mode, thruSwitch, numSamples, position, midi);
         prependProcessorEvents (midi);
     }
     else
     {
         prependProcessorEvents (midi);
-        dispatch (mode, thruSwitch, buffer.getNumSamples(), position, midi);
+        dispatch (mode, thruSwitch, numSamples, position, midi);
     }
 
-    swing.process (midi, buffer.getNumSamples(), position);
+    swing.process (midi, numSamples, position);
 
     lastPpq.store (position.getPpqPosition().orFallback (0.0), std::memory_order_relaxed);
 
     if (ownTransport != nullptr)
-        ownTransport->advance (buffer.getNumSamples(), sampleRate, position);
+        ownTransport->advance (numSamples, sampleRate, position);
 }
 
 void Vorlix3AudioProcessor::prependProcessorEvents (juce::MidiBuffer& midi)
@@ -577,7 +722,10 @@ void Vorlix3AudioProcessor::dispatch (int mode, int thruSwitch, int numSamples,
             // Notes the player ended at a jump, a new loop or a shorter loop must not be overtaken
             // by a note-on still delayed in the swing.
             if (loopPlayer.process (midi, numSamples, position))
-                swing.flush (midi);
+            {
+                const auto& ended = loopPlayer.getNotesEndedByLastBlock();
+                swing.flushWhere (midi, [&ended] (int channel, int note) { return channel == 1 && ended.contains (note); });
+            }
             break;
 
         case modeFreestyle:

@@ -6,6 +6,8 @@
 #include "core/HostNotifier.h"
 #include "core/StandaloneTransport.h"
 #include "core/VXHeldNotes.h"
+#include "core/VXHostPosition.h"
+#include "core/VXStateExchange.h"
 #include "core/VXLearnControllerQueue.h"
 #include "engine/CCGenerator.h"
 #include "engine/LoopGenerator.h"
@@ -107,7 +109,10 @@ public:
 
     //==============================================================================
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override;
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override;
     void valueTreeRedirected (juce::ValueTree&) override;
+    void loopStarting() override;
     void loopGenerated (vx::Sequence sequence) override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -123,9 +128,16 @@ public:
     std::atomic<bool> loopLengthChanged { true };
 
 private:
-    /** The host's position for this block. A missing play head or position, a tempo that is not
-        positive, or a time signature outside 1 ... 1000 reads as a stopped transport. */
-    juce::AudioPlayHead::PositionInfo readPosition() const;
+    /** The host's position for this block, completed from earlier blocks where the host left
+        parts out. No play head, a tempo that is not positive, or a time signature outside
+        1 ... 1000 reads as a stopped transport. */
+    juce::AudioPlayHead::PositionInfo readPosition (int numSamples);
+
+    /** Gives the host's MIDI buffer the room of the processor's own, so a dense block never grows
+        it on the audio thread. */
+    void ensureOutputRoom (juce::MidiBuffer& midi);
+    void takeDeferredInput (juce::MidiBuffer& midi);
+    void deferInput (const juce::MidiBuffer& midi);
 
     void trackThruNotes (const juce::MidiBuffer& midi);
     void endThruNotes (juce::MidiBuffer& midi);
@@ -141,8 +153,24 @@ private:
     void timerCallback (int timerID) override;
     void handleAsyncUpdate() override;
     void readTimeSignatureFromTree();
+    /** A loop made ready to become current: its text, its history copy and the loop player's form
+        are built where it was made (the generation thread for a new loop), so the message thread
+        only swaps them in. */
+    struct PreparedLoop
+    {
+        vx::Sequence sequence, historyCopy;
+        juce::String text;
+        std::shared_ptr<const vx::LoopPlayer::Loop> playerLoop;
+        juce::uint32 epoch = 0;
+    };
+
+    static PreparedLoop prepareLoop (vx::Sequence sequence, bool addToHistory);
     void restoreSequence (vx::Sequence sequence);
-    void makeCurrent (vx::Sequence sequence, bool addToHistory);
+    void makeCurrent (PreparedLoop loop, bool addToHistory);
+    void discardGeneratedLoops();
+    void applyRestoredState (vx::StateExchange::State restored);
+    void applyPendingRestore();
+    void refreshStateSnapshot();
     vx::VXPresetManager2::Notifications presetNotifications();
 
     // Constructed first: the shared log and toast overlay outlive every member that reports to them.
@@ -181,7 +209,10 @@ private:
                                   parameters.getRawParameterValue ("ccOnly") } };
     vx::SwingGenerator swing { parameters };
     vx::VXPresetManager2 presetManager { parameters, presetNotifications() };
-    juce::MidiBuffer triggerThruCopy, processorEvents, combinedEvents;
+    juce::MidiBuffer triggerThruCopy, processorEvents, combinedEvents, deferredInput, spareOutput;
+    int midiCapacity = 0;
+    const juce::uint8* outputStorage = nullptr;
+    bool spareOutputIsLarge = false;
     vx::FlushNotes flushNotes;
     bool wasPlaying = false;
 
@@ -190,9 +221,15 @@ private:
     int historyIndex = 0;
 
     // Loops finished on the generation thread, waiting to become current on the message thread.
+    // A restore, a preset load or a sequence set by hand starts a new epoch: loops begun before
+    // it were built from the old settings and are dropped.
     juce::CriticalSection generatedLock;
-    std::vector<vx::Sequence> generatedLoops;
-    std::optional<vx::Sequence> restoredSequence;
+    std::vector<PreparedLoop> generatedLoops;
+    std::atomic<juce::uint32> sequenceEpoch { 0 };
+    juce::uint32 runEpoch = 0; // generation thread
+
+    vx::StateExchange stateExchange;
+    vx::HostPosition hostPosition;
 
     juce::AudioPlayHead::PositionInfo lastPosition;
     std::atomic<float> barPhase { 0.0f };

@@ -56,6 +56,9 @@ void LoopGenerator::run()
         pending = false;
         discarded.clear();
 
+        if (auto* l = listener.load())
+            l->loopStarting();
+
         auto loop = generateLoop ([this] { return threadShouldExit(); });
 
         if (threadShouldExit())

@@ -33,6 +33,8 @@ public:
     struct Listener
     {
         virtual ~Listener() = default;
+        /** On the generation thread, before a run reads any setting. */
+        virtual void loopStarting() {}
         virtual void loopGenerated (Sequence sequence) = 0;
     };
 

@@ -7,9 +7,8 @@ LoopPlayer::LoopPlayer (TimeSignatureSource s) : source (s) {}
 
 LoopPlayer::~LoopPlayer() = default;
 
-void LoopPlayer::takeSequence (const Sequence& sequence)
+std::shared_ptr<const LoopPlayer::Loop> LoopPlayer::makeLoop (const Sequence& sequence)
 {
-    // Built here, off the audio thread; only the pointer changes hands under the lock.
     auto next = std::make_shared<Loop>();
     next->sequence = copySequence (sequence);
     next->events.reserve ((size_t) sequence.getNumEvents());
@@ -20,15 +19,24 @@ void LoopPlayer::takeSequence (const Sequence& sequence)
         next->events.push_back ({ m.getTimeStamp(), m, m.isNoteOn(), m.isNoteOff() });
     }
 
-    std::shared_ptr<const Loop> previous = std::move (next);
-    {
-        const juce::SpinLock::ScopedLockType sl (lock);
-        std::swap (loop, previous);
-        flushPending = true;
-        resync = true;
-        hasLastBlock = false;
-    }
-    // previous (the old loop) is freed here, on this thread.
+    return next;
+}
+
+std::shared_ptr<const LoopPlayer::Loop> LoopPlayer::install (std::shared_ptr<const Loop> next)
+{
+    const juce::SpinLock::ScopedLockType sl (lock);
+    std::swap (loop, next);
+    flushPending = true;
+    resync = true;
+    hasLastBlock = false;
+    return next;
+}
+
+void LoopPlayer::takeSequence (const Sequence& sequence)
+{
+    // Built here, off the audio thread; only the pointer changes hands under the lock, and the
+    // old loop is freed here too.
+    install (makeLoop (sequence));
 }
 
 void LoopPlayer::restart() noexcept
@@ -55,7 +63,10 @@ bool LoopPlayer::endAllSounding (juce::MidiBuffer& midi, int sample)
     const bool any = ! soundingNotes.isEmpty();
 
     for (int i = 0; i < soundingNotes.size(); ++i)
+    {
         midi.addEvent (juce::MidiMessage::noteOff (1, soundingNotes[i], (juce::uint8) 0), sample);
+        notesEndedThisBlock.add (soundingNotes[i]);
+    }
 
     soundingNotes.clear();
     return any;
@@ -78,6 +89,7 @@ void LoopPlayer::addNoteOn (juce::MidiBuffer& midi, const juce::MidiMessage& mes
 bool LoopPlayer::process (juce::MidiBuffer& midi, int numSamples, const juce::AudioPlayHead::PositionInfo& position)
 {
     const juce::SpinLock::ScopedLockType sl (lock);
+    notesEndedThisBlock.clear();
 
     const auto* current = loop.get();
     if (! position.getIsPlaying() || current == nullptr || current->events.empty() || numSamples <= 0)
@@ -109,14 +121,29 @@ bool LoopPlayer::process (juce::MidiBuffer& midi, int numSamples, const juce::Au
 
     // A host that jumped (a seek, a cycle that is not a whole number of loops) ends what sounds
     // and plays on from the event at its new position. A tempo change within the last block moves
-    // its end by up to the difference the two tempos make over it, which is not a jump.
+    // its end by up to the difference the two tempos make over it, which is not a jump. Nor is a
+    // small gap (a position rounded from the sample count, a tempo ramp reported at the block's
+    // start): the events inside a forward gap play at the block's start.
     bool continues = false;
+    double gap = 0.0;
 
     if (hasLastBlock)
     {
         const auto tempoSlack = std::abs (lastNumSamples * (bpm - lastBpm) / 60.0 * ticksPerQuarter / sampleRate);
-        const auto gap = std::abs (start - lastBlockEnd);
-        continues = juce::jmin (gap, loopTicks - gap) <= 1.0 + blockTicks * 0.01 + tempoSlack;
+        const auto tolerance = 1.0 + blockTicks * 0.01 + tempoSlack;
+        auto forward = std::fmod (start - lastBlockEnd, loopTicks);
+        if (forward < 0.0)
+            forward += loopTicks;
+
+        if (forward <= tolerance)
+        {
+            continues = true;
+            gap = forward;
+        }
+        else
+        {
+            continues = loopTicks - forward <= tolerance;
+        }
 
         if (! continues)
         {
@@ -153,6 +180,8 @@ bool LoopPlayer::process (juce::MidiBuffer& midi, int numSamples, const juce::Au
     else if (nextIndex >= 0 && nextIndex < count && nextIndex > i)
         i = nextIndex;
 
+    const double from = start - gap;
+
     // Each event plays at most once per block, however short the loop.
     for (int played = 0; played < count; ++played)
     {
@@ -168,10 +197,12 @@ bool LoopPlayer::process (juce::MidiBuffer& midi, int numSamples, const juce::Au
         }
 
         double timeInBlock;
-        if (start < e.tick + loopTicks && e.tick + loopTicks < start + blockTicks)
+        if (from < e.tick + loopTicks && e.tick + loopTicks < start + blockTicks)
             timeInBlock = e.tick + loopTicks;
-        else if (start <= e.tick && e.tick <= start + blockTicks)
+        else if (from <= e.tick && e.tick <= start + blockTicks)
             timeInBlock = e.tick;
+        else if (from <= e.tick - loopTicks && e.tick - loopTicks < start)
+            timeInBlock = e.tick - loopTicks; // in a gap that crossed the loop's end
         else
             break;
 

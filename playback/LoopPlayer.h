@@ -27,8 +27,18 @@ public:
         const std::atomic<int>* denominator = nullptr;
     };
 
+    /** A sequence made ready to play: built off the audio thread (the generation thread builds it
+        for a new loop), handed over by pointer. */
+    struct Loop;
+
     explicit LoopPlayer (TimeSignatureSource source);
     ~LoopPlayer();
+
+    static std::shared_ptr<const Loop> makeLoop (const Sequence& sequence);
+
+    /** Makes a prepared loop the one that plays, as takeSequence does, and returns the one it
+        replaced so the caller decides where it is freed. Any thread but the audio thread. */
+    std::shared_ptr<const Loop> install (std::shared_ptr<const Loop> next);
 
     void setSampleRate (double newSampleRate) noexcept { sampleRate = newSampleRate; }
 
@@ -60,7 +70,9 @@ public:
 
     int getNumSoundingNotes() const noexcept { return soundingNotes.size(); }
 
-private:
+    /** The notes the last process call ended on its own (what its return value speaks of). */
+    const NoteList<maxSoundingNotes>& getNotesEndedByLastBlock() const noexcept { return notesEndedThisBlock; }
+
     struct Event
     {
         double tick;
@@ -74,6 +86,7 @@ private:
         std::vector<Event> events;
     };
 
+private:
     void addNoteOn (juce::MidiBuffer& midi, const juce::MidiMessage& message, int sample);
     bool endAllSounding (juce::MidiBuffer& midi, int sample);
 
@@ -82,7 +95,7 @@ private:
 
     mutable juce::SpinLock lock;
     std::shared_ptr<const Loop> loop;
-    NoteList<maxSoundingNotes> soundingNotes;
+    NoteList<maxSoundingNotes> soundingNotes, notesEndedThisBlock;
     bool flushPending = false;
     int nextIndex = -1;
     bool wrapFlush = false;

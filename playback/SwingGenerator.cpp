@@ -17,8 +17,24 @@ SwingGenerator::~SwingGenerator()
 void SwingGenerator::prepare (double newSampleRate, int queueBytes)
 {
     sampleRate = newSampleRate;
-    queue.resize ((size_t) juce::jmax (256, queueBytes / 8));
-    head = size = 0;
+
+    // Times count samples since prepare: what is kept waits for sample 0 of the next block.
+    int kept = 0;
+    for (int i = head; i < size; ++i)
+    {
+        auto entry = queue[(size_t) i];
+        const bool noteOn = (entry.bytes[0] & 0xf0) == 0x90 && entry.numBytes >= 3 && entry.bytes[2] > 0;
+
+        if (! noteOn)
+        {
+            entry.time = 0;
+            queue[(size_t) kept++] = entry;
+        }
+    }
+
+    queue.resize ((size_t) juce::jmax (256, queueBytes / 8, kept));
+    head = 0;
+    size = kept;
     blockStart = 0;
     output.ensureSize ((size_t) queueBytes);
 
@@ -125,26 +141,4 @@ void SwingGenerator::process (juce::MidiBuffer& midi, int numSamples, const juce
     midi.addEvents (output, 0, -1, 0);
 }
 
-void SwingGenerator::flush (juce::MidiBuffer& midi)
-{
-    int kept = head;
-
-    for (int i = head; i < size; ++i)
-    {
-        const auto& entry = queue[(size_t) i];
-        const int status = entry.bytes[0] & 0xf0;
-        const bool noteOn = status == 0x90 && entry.numBytes >= 3 && entry.bytes[2] > 0;
-        const bool noteOff = status == 0x80 || (status == 0x90 && ! noteOn);
-
-        if (noteOn)
-            continue;
-
-        if (noteOff)
-            midi.addEvent (entry.bytes, entry.numBytes, 0);
-        else
-            queue[(size_t) kept++] = entry;
-    }
-
-    size = kept;
-}
 } // namespace vx

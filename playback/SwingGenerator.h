@@ -13,7 +13,9 @@ public:
     explicit SwingGenerator (juce::AudioProcessorValueTreeState& parameters);
     ~SwingGenerator() override;
 
-    /** Empties the queue, makes room for queueBytes of MIDI and takes the current settings. */
+    /** Makes room for queueBytes of MIDI and takes the current settings. A host may prepare again
+        while playing: queued note-ons are dropped, and what else waits (note-offs above all) goes
+        out at the start of the next block. */
     void prepare (double sampleRate, int queueBytes);
 
     void process (juce::MidiBuffer& midi, int numSamples, const juce::AudioPlayHead::PositionInfo& position);
@@ -21,7 +23,11 @@ public:
     /** On a mode change or stop: queued note-ons are dropped (they never sounded) and queued
         note-offs are sent at sample 0, so no note-off the flush sends can overtake a delayed
         note-on. Other queued events keep their place. */
-    void flush (juce::MidiBuffer& midi);
+    void flush (juce::MidiBuffer& midi) { flushWhere (midi, [] (int, int) { return true; }); }
+
+    /** As flush, for the notes owns (channel, note) accepts; every other event keeps its place. */
+    template <typename Owns>
+    void flushWhere (juce::MidiBuffer& midi, Owns&& owns);
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
@@ -54,4 +60,29 @@ private:
     juce::int64 blockStart = 0;
     juce::MidiBuffer output;
 };
+
+template <typename Owns>
+void SwingGenerator::flushWhere (juce::MidiBuffer& midi, Owns&& owns)
+{
+    int kept = head;
+
+    for (int i = head; i < size; ++i)
+    {
+        const auto& entry = queue[(size_t) i];
+        const int status = entry.bytes[0] & 0xf0;
+        const bool noteOn = status == 0x90 && entry.numBytes >= 3 && entry.bytes[2] > 0;
+        const bool noteOff = status == 0x80 || (status == 0x90 && ! noteOn);
+
+        if ((noteOn || noteOff) && owns ((entry.bytes[0] & 0x0f) + 1, (int) entry.bytes[1]))
+        {
+            if (noteOff)
+                midi.addEvent (entry.bytes, entry.numBytes, 0);
+            continue;
+        }
+
+        queue[(size_t) kept++] = entry;
+    }
+
+    size = kept;
+}
 } // namespace vx

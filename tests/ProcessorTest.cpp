@@ -290,7 +290,7 @@ TEST_F (ProcessorTest, AHostWithoutATimeSignatureStillPlays)
     EXPECT_FLOAT_EQ (processor.getBarPhase(), 0.5f);
 }
 
-TEST_F (ProcessorTest, EmptyBlocksPassThruButAddNothing)
+TEST_F (ProcessorTest, EmptyBlocksSendNothingAndHandTheirMidiToTheNextBlock)
 {
     host.transport.play();
     host.processBlock();
@@ -298,18 +298,21 @@ TEST_F (ProcessorTest, EmptyBlocksPassThruButAddNothing)
     host.transport.stop();
 
     host.sendMidi (noteOn (3, 50));
-    auto out = host.processBlock (0);
-    ASSERT_EQ (out.size(), 1u);
-    EXPECT_TRUE (out[0].message.isNoteOn());
+    EXPECT_TRUE (host.processBlock (0).empty());
+
+    auto out = host.processBlock (64);
+    ASSERT_EQ (out.size(), 2u);
+    EXPECT_TRUE (out[0].message.isController());
+    EXPECT_TRUE (out[1].message.isNoteOn());
+    EXPECT_EQ (out[1].offset, 0);
 
     // Thru switched off during an empty block: the note-off comes with the next real block.
     setThru (false);
     EXPECT_TRUE (host.processBlock (0).empty());
 
     out = host.processBlock (64);
-    ASSERT_EQ (out.size(), 2u);
+    ASSERT_EQ (out.size(), 1u);
     EXPECT_TRUE (isNoteOff (out[0], 3, 50));
-    EXPECT_TRUE (out[1].message.isController());
 }
 
 TEST_F (ProcessorTest, BlocksOfAnySizeAtAnyRateStayFinite)

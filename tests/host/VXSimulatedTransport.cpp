@@ -42,6 +42,9 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> SimulatedTransport::getPositio
     if (cycling)
         info.setLoopPoints (LoopPoints { cycleStart, cycleEnd });
 
+    if (shapeReport != nullptr && ! shapeReport (info))
+        return {};
+
     return info;
 }
 
@@ -61,7 +64,20 @@ void SimulatedTransport::advance (int numSamples, double sampleRate) noexcept
     timeInSamples += numSamples;
 
     if (tempo.has_value() && *tempo > 0.0)
-        position += numSamples / sampleRate * (*tempo / 60.0);
+    {
+        if (tempoRamp == 0.0)
+        {
+            position += numSamples / sampleRate * (*tempo / 60.0);
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                position += *tempo / 60.0 / sampleRate;
+                tempo = juce::jmax (1.0, *tempo + tempoRamp / sampleRate);
+            }
+        }
+    }
 
     if (cycling && position >= cycleEnd - 1.0e-9)
     {

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 namespace vx::test
 {
 /** A host transport for headless runs: play and stop, position in quarter notes, tempo, time
@@ -29,6 +31,14 @@ public:
     /** When false, getPosition answers with nothing (a host that offers a play head but no position). */
     void setPositionAvailable (bool available) noexcept { positionAvailable = available; }
 
+    /** Changes what getPosition reports, as hosts that round or leave fields out do; returning false
+        reports no position at all for that call. The transport itself keeps exact time. */
+    std::function<bool (PositionInfo&)> shapeReport;
+
+    /** Lets the tempo change steadily while playing, by bpmPerSecond, as a tempo ramp does. The
+        position follows the ramp sample by sample; the tempo reported is the one at the block's start. */
+    void setTempoRamp (double bpmPerSecond) noexcept { tempoRamp = bpmPerSecond; }
+
     juce::Optional<PositionInfo> getPosition() const override;
 
     /** Moves time on by one block. Called by the host after the processor has seen the block. */
@@ -45,6 +55,7 @@ private:
     double position = 0.0;
     std::optional<double> tempo { 120.0 };
     std::optional<TimeSignature> signature { TimeSignature { 4, 4 } };
+    double tempoRamp = 0.0;
     bool cycling = false;
     double cycleStart = 0.0, cycleEnd = 0.0;
     juce::int64 timeInSamples = 0;

@@ -4,7 +4,10 @@ namespace vx::test
 {
 namespace
 {
-constexpr int midiCapacityBytes = 1 << 16;
+// What JUCE's VST3 wrapper reserves for a block's MIDI: a processor that needs more than this must
+// bring its own room rather than grow the host's buffer on the audio thread.
+constexpr int hostMidiBytes = 2048;
+constexpr int pendingInputBytes = 1 << 16;
 }
 
 TestHost::TestHost (juce::AudioProcessor& p, double rate, int size) : processor (p), sampleRate (rate), blockSize (size)
@@ -26,8 +29,8 @@ void TestHost::prepare (double rate, int size)
 
     const int channels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels(), 1);
     audio.setSize (channels, blockSize);
-    midi.ensureSize (midiCapacityBytes);
-    pendingInput.ensureSize (midiCapacityBytes);
+    midi.ensureSize (hostMidiBytes);
+    pendingInput.ensureSize (pendingInputBytes);
 
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);

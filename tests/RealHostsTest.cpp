@@ -1,0 +1,325 @@
+// What real hosts do that an ideal one does not: empty blocks with MIDI, prepareToPlay while
+// playing, state restored and saved on threads of their own, a restore racing a finished loop.
+#include "PlaybackFixture.h"
+#include "core/VXStateChunk.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
+
+using vx::test::EmittedEvent;
+using vx::test::PlaybackFixture;
+using juce::MidiMessage;
+
+namespace
+{
+constexpr int loopMode = 0, freestyleMode = 1, triggerMode = 2;
+
+juce::String sixteenthsAndEighths()
+{
+    // Eight beats: sixteenths of 90 ticks and eighths of 378 ticks, alternating per beat.
+    juce::StringArray tokens;
+    for (int beat = 0; beat < 8; ++beat)
+    {
+        const bool sixteenths = beat % 2 == 0;
+        const int step = sixteenths ? 240 : 480, length = sixteenths ? 90 : 378;
+        for (int t = 0; t < 960; t += step)
+        {
+            const int note = 60 + (beat * 960 + t) / 240 % 24;
+            tokens.add ("NOn:" + juce::String (note) + ":100:" + juce::String (beat * 960 + t));
+            tokens.add ("NOff:" + juce::String (note) + ":" + juce::String (beat * 960 + t + length));
+        }
+    }
+    return tokens.joinIntoString ("|");
+}
+
+juce::MemoryBlock saveState (juce::AudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+juce::String clipOf (const juce::MemoryBlock& chunk)
+{
+    auto xml = vx::StateChunk::read (chunk.getData(), (int) chunk.getSize());
+    return xml != nullptr ? xml->getStringAttribute ("midiClip") : juce::String ("<unreadable>");
+}
+} // namespace
+
+// JUCE's VST3 wrapper calls processBlock with no samples and MIDI when a host flushes parameters:
+// a key released there must still end what it started.
+TEST (EmptyBlockTest, KeysReleasedInEmptyBlocksEndTheirNotesInEveryMode)
+{
+    for (int mode : { loopMode, freestyleMode, triggerMode })
+        for (bool thru : { false, true })
+        {
+            SCOPED_TRACE ("mode " + std::to_string (mode) + (thru ? ", thru" : ""));
+            PlaybackFixture f;
+            f.useLoop ("NOn:48:100:0|NOff:48:400", 1.0f);
+            f.set ("loopMode", (float) mode);
+            f.set ("thru", thru ? 1.0f : 0.0f);
+            f.host.transport.play();
+            f.host.processBlock();
+
+            f.host.sendMidi (MidiMessage::noteOn (2, 64, (juce::uint8) 100), 10);
+            f.host.processBlock();
+            f.host.sendMidi (MidiMessage::noteOff (2, 64), 0);
+            EXPECT_TRUE (f.host.processBlock (0).empty()) << "an empty block sends nothing";
+
+            const auto next = f.host.processBlock();
+            if (mode == triggerMode)
+            {
+                ASSERT_FALSE (next.empty());
+                EXPECT_TRUE (next[0].message.isNoteOff());
+                EXPECT_EQ (next[0].offset, 0);
+            }
+
+            for (int i = 0; i < 4; ++i)
+                f.host.processBlock();
+            f.host.transport.stop();
+            f.host.processBlock();
+            PlaybackFixture::expectBalanced (f.host.getEvents());
+        }
+}
+
+// A host that changes rate or buffer size while playing prepares again mid-playback: notes delayed
+// by swing must still end.
+TEST (RePrepareTest, NotesDelayedBySwingEndAfterPrepareToPlay)
+{
+    PlaybackFixture f;
+    f.useLoop (sixteenthsAndEighths(), 8.0f);
+    f.set ("swingamount", 0.75f);
+    f.set ("swingdivision", 0.0f);
+    f.set ("thru", 1.0f);
+
+    const double rates[] = { 44100.0, 48000.0, 96000.0 };
+    const int sizes[] = { 64, 128, 256, 512 };
+    double rate = 48000.0, seconds = 0.0, longest = 0.0;
+    std::map<std::pair<int, int>, double> startedAt;
+
+    f.host.transport.play();
+    for (int block = 0; block < 2000; ++block)
+    {
+        if (block % 37 == 36)
+        {
+            rate = rates[(size_t) (block / 37) % 3];
+            f.host.prepare (rate, sizes[(size_t) (block / 37) % 4]);
+        }
+
+        if (block % 50 == 10)
+            f.host.sendMidi (MidiMessage::noteOn (5, 30, (juce::uint8) 90), 3);
+        if (block % 50 == 40)
+            f.host.sendMidi (MidiMessage::noteOff (5, 30), 3);
+        if (block == 1990)
+            f.host.transport.stop();
+
+        for (const auto& e : f.host.processBlock())
+        {
+            const auto at = seconds + e.offset / rate;
+            const auto key = std::make_pair (e.message.getChannel(), e.message.getNoteNumber());
+            if (e.message.isNoteOn())
+                startedAt[key] = at;
+            else if (e.message.isNoteOff() && startedAt.count (key) != 0)
+            {
+                if (key.first == 1)
+                    longest = std::max (longest, at - startedAt[key]);
+                startedAt.erase (key);
+            }
+        }
+
+        seconds += f.host.getLastBlockLength() / rate;
+    }
+
+    // 378 ticks at 120 bpm, swing moving the note-off by at most a sixteenth, a block of slack.
+    EXPECT_LT (longest, (378.0 + 240.0) / 960.0 * 0.5 + 512.0 / 44100.0);
+    EXPECT_TRUE (startedAt.empty()) << startedAt.size() << " notes still sounding after stop";
+    PlaybackFixture::expectBalanced (f.host.getEvents());
+}
+
+// A thru key pressed while the loop player ends its own notes (a jump of the host) is the player's
+// to keep: its delayed note-on still comes, before its note-off.
+TEST (RePrepareTest, AJumpKeepsAThruNoteDelayedBySwing)
+{
+    PlaybackFixture f;
+    f.useLoop ("NOn:60:100:0|NOff:60:900", 1.0f);
+    f.set ("swingamount", 0.75f);
+    f.set ("thru", 1.0f);
+    f.host.prepare (PlaybackFixture::rate, 64);
+    f.host.transport.setPpqPosition (0.0);
+    f.host.transport.play();
+
+    // Into the off-beat half of the first sixteenth, where swing delays what comes in.
+    f.host.processSamples (64 * 10);
+    f.host.sendMidi (MidiMessage::noteOn (3, 70, (juce::uint8) 90), 60);
+    f.host.processBlock();
+    f.host.transport.setPpqPosition (2.0);
+    f.host.processSamples (64 * 40);
+    f.host.sendMidi (MidiMessage::noteOff (3, 70), 0);
+    f.host.processSamples (64 * 40);
+    f.host.transport.stop();
+    f.host.processSamples (64 * 100); // what swing still holds
+
+    int thruOns = 0;
+    for (const auto& e : f.host.getEvents())
+        thruOns += e.message.isNoteOn() && e.message.getChannel() == 3 ? 1 : 0;
+
+    EXPECT_EQ (thruOns, 1);
+    PlaybackFixture::expectBalanced (f.host.getEvents());
+}
+
+//==============================================================================
+namespace
+{
+/** Waits until the generator has finished a loop and queued it for the message thread, without
+    running the message thread. */
+void generateAndLeaveQueued (PlaybackFixture& f)
+{
+    f.set ("generate", 1.0f);
+    f.set ("generate", 0.0f);
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    for (int i = 0; i < 500 && f.processor.getLoopGenerator().isGenerating(); ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+}
+} // namespace
+
+// A loop finished before a restore, a preset load or a sequence set by hand was built from the old
+// settings: it must not become current after them.
+TEST (StaleLoopTest, ALoopFinishedBeforeARestoreIsDropped)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (PlaybackFixture&, const juce::MemoryBlock& saved)> replace;
+    };
+
+    const Case cases[] = {
+        { "restore", [] (PlaybackFixture& f, const juce::MemoryBlock& saved)
+          { f.processor.setStateInformation (saved.getData(), (int) saved.getSize()); } },
+        { "sequence set", [] (PlaybackFixture& f, const juce::MemoryBlock&)
+          { f.processor.setCurrentSequence (vx::textToSequence ("NOn:50:100:0|NOff:50:100"), true); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PlaybackFixture f;
+        f.useLoop ("NOn:50:100:0|NOff:50:100", 4.0f);
+        const auto saved = saveState (f.processor);
+        const auto expectedClip = clipOf (saved);
+
+        f.set ("n.e", 100.0f);
+        generateAndLeaveQueued (f);
+        c.replace (f, saved);
+        vx::test::runPendingMessages();
+
+        EXPECT_EQ (f.processor.getParameterState().state["midiClip"].toString(), expectedClip);
+        EXPECT_EQ (vx::sequenceToText (f.processor.getCurrentSequence()), expectedClip);
+        EXPECT_EQ (f.processor.getSequenceHistory().size(), std::string (c.what) == "restore" ? 1u : 2u);
+    }
+}
+
+//==============================================================================
+// A host restores and saves on a thread of its own while the plug-in's message thread runs.
+TEST (HostThreadStateTest, ASaveRightAfterARestoreOnAHostThreadReturnsTheRestoredState)
+{
+    PlaybackFixture f;
+    f.useLoop ("NOn:50:100:0|NOff:50:100", 4.0f);
+    f.set ("l.sq", 33.0f);
+    vx::test::runPendingMessages();
+    const auto first = saveState (f.processor);
+
+    f.useLoop ("NOn:70:100:0|NOff:70:300", 4.0f);
+    f.set ("l.sq", 77.0f);
+    vx::test::runPendingMessages();
+
+    juce::MemoryBlock savedOnHostThread;
+    std::thread hostThread ([&]
+    {
+        f.processor.setStateInformation (first.getData(), (int) first.getSize());
+        f.processor.getStateInformation (savedOnHostThread);
+    });
+    hostThread.join();
+
+    EXPECT_EQ (clipOf (savedOnHostThread), clipOf (first));
+    EXPECT_EQ (f.processor.getParameterState().state["midiClip"].toString(), "NOn:70:100:0|NOff:70:300")
+        << "the tree is replaced on the message thread, not the host's";
+
+    vx::test::runPendingMessages();
+    EXPECT_EQ (f.processor.getParameterState().state["midiClip"].toString(), clipOf (first));
+    EXPECT_FLOAT_EQ (f.host.getParameter ("l.sq"), 33.0f);
+    EXPECT_EQ (saveState (f.processor), savedOnHostThread);
+}
+
+TEST (HostThreadStateTest, SavesOnAHostThreadCarryTheLatestParameterValues)
+{
+    PlaybackFixture f;
+    vx::test::runPendingMessages();
+
+    juce::MemoryBlock saved;
+    std::thread hostThread ([&]
+    {
+        f.host.findParameter ("l.sq")->setValueNotifyingHost (f.host.findParameter ("l.sq")->convertTo0to1 (55.0f));
+        f.processor.getStateInformation (saved);
+    });
+    hostThread.join();
+
+    auto xml = vx::StateChunk::read (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    auto* param = xml->getChildByAttribute ("id", "l.sq");
+    ASSERT_NE (param, nullptr);
+    EXPECT_FLOAT_EQ ((float) param->getDoubleAttribute ("value"), 55.0f);
+}
+
+// The scenario of a host without a run loop of its own, in miniature: the host thread restores,
+// automates, generates and saves without pause while the message thread runs.
+TEST (HostThreadStateTest, RestoresAndSavesOnAHostThreadWhileTheMessageThreadRuns)
+{
+    PlaybackFixture f;
+    f.useLoop ("NOn:50:100:0|NOff:50:100", 4.0f);
+    vx::test::runPendingMessages();
+    const auto stateA = saveState (f.processor);
+    f.useLoop ("NOn:70:100:0|NOff:70:300", 2.0f);
+    vx::test::runPendingMessages();
+    const auto stateB = saveState (f.processor);
+
+    std::atomic<bool> done { false };
+    std::thread hostThread ([&]
+    {
+        std::mt19937 random (7);
+        auto& params = f.processor.getParameters();
+
+        for (int round = 0; round < 200; ++round)
+        {
+            const auto& state = round % 2 == 0 ? stateA : stateB;
+            f.processor.setStateInformation (state.getData(), (int) state.getSize());
+
+            for (int i = 0; i < 20; ++i)
+                params[(int) (random() % (unsigned) params.size())]->setValueNotifyingHost ((float) (random() % 1000) / 1000.0f);
+
+            f.host.findParameter ("generate")->setValueNotifyingHost (1.0f);
+            f.host.findParameter ("generate")->setValueNotifyingHost (0.0f);
+
+            juce::MemoryBlock saved;
+            f.processor.getStateInformation (saved);
+            EXPECT_NE (vx::StateChunk::read (saved.getData(), (int) saved.getSize()), nullptr);
+        }
+
+        // A loop whose run starts after the last restore would rightly become current: let the
+        // last one finish first.
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        while (f.processor.getLoopGenerator().isGenerating())
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+        f.processor.setStateInformation (stateB.getData(), (int) stateB.getSize());
+        done = true;
+    });
+
+    vx::test::runMessagesUntil ([&done] { return done.load(); }, 60000);
+    hostThread.join();
+    f.processor.getLoopGenerator().shutdown (2000);
+    vx::test::runPendingMessages();
+
+    EXPECT_EQ (f.processor.getParameterState().state["midiClip"].toString(), clipOf (stateB));
+}
