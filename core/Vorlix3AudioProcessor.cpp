@@ -473,12 +473,12 @@ void Vorlix3AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
 
     // Everything the audio thread fills is sized here: room for ten controller lanes moving at every
     // tick of a block at a fast tempo, and never less than a few thousand events.
-    midiCapacity = juce::jlimit (1 << 14, 1 << 20, juce::jmax (1, blockSize) * 64);
+    midiCapacity = juce::jlimit (1 << 13, 1 << 20, juce::jmax (1, blockSize) * 40);
     loopPlayer.setSampleRate (sampleRate);
     loopPlayer.restart();
     livePlayer.setSampleRate (sampleRate);
     livePlayer.prepare (midiCapacity);
-    swing.prepare (sampleRate, midiCapacity);
+    swing.prepare (sampleRate, 1 << 16);
     hostPosition.setSampleRate (sampleRate);
     hostPosition.reset();
 

@@ -6,8 +6,22 @@ namespace vx
 {
 LivePlayer::LivePlayer (Sources s) : sources (s)
 {
+    for (size_t i = 0; i < pending.size(); ++i)
+        pending[i].events.resize ((size_t) laneCapacity (i == pending.size() - 1));
+}
+
+int LivePlayer::getNumPendingLanes() const noexcept
+{
+    int count = 0;
     for (auto& lane : pending)
-        lane.events.resize ((size_t) maxLaneEvents);
+        count += lane.first < lane.count ? 1 : 0;
+    return count;
+}
+
+void LivePlayer::dropPendingLanes() noexcept
+{
+    for (auto& lane : pending)
+        lane.first = lane.count = 0;
 }
 
 void LivePlayer::prepare (int midiBytes)
@@ -19,7 +33,8 @@ void LivePlayer::reset() noexcept
 {
     const juce::SpinLock::ScopedLockType sl (lock);
     soundingNotes.size = 0;
-    numPending = 0;
+    dropPendingLanes();
+    hasLastBlock = false;
     tickPosition = 0.0;
     noteOffTick = nextStepTick = 0;
     sampleCounter = 0.0;
@@ -47,27 +62,59 @@ void LivePlayer::realign() noexcept
     resync = false;
 }
 
+void LivePlayer::followJumps (juce::MidiBuffer& midi, int numSamples, double ticksPerSample)
+{
+    // A host that jumped (back to a cycle's start, or a seek) ends the step that sounds and starts
+    // again on the grid at its new position: the old step's end may never come round again, and
+    // steps due at the old place must not all start at once. A tempo change within the last block
+    // moves its end by up to the difference the two tempos make over it, which is not a jump.
+    const auto tempoSlack = lastNumSamples * std::abs (ticksPerSample - lastTicksPerSample);
+    const auto blockTicks = numSamples * ticksPerSample;
+    const bool jumped = hasLastBlock && std::abs (tickPosition - lastBlockEndTick) > 1.0 + blockTicks * 0.01 + tempoSlack;
+
+    hasLastBlock = true;
+    lastBlockEndTick = tickPosition + blockTicks;
+    lastNumSamples = numSamples;
+    lastTicksPerSample = ticksPerSample;
+
+    if (! jumped)
+        return;
+
+    for (const auto& note : soundingNotes)
+        if (! note.isRest)
+            midi.addEvent (juce::MidiMessage::noteOff (1, note.pitch, (juce::uint8) 0), 0);
+
+    soundingNotes.size = 0;
+
+    for (auto& lane : pending)
+        sendAllLaneEvents (lane, midi, 0);
+
+    // As after a flush: the grid is found again from the new position (at 0, a step starts at once).
+    noteOffTick = nextStepTick = 0;
+    resync = true;
+}
+
 void LivePlayer::startStep (juce::MidiBuffer& midi, int sample, bool notesToo, const BlockTiming& timing)
 {
     const auto notes = sources.noteCreator->createNotes ((int) std::fmod (tickPosition, timing.loopSpan));
     const auto& first = notes.first();
 
-    for (auto* lane : sources.lanes)
+    for (size_t laneIndex = 0; laneIndex < sources.lanes.size(); ++laneIndex)
     {
-        if (numPending == maxPendingLanes)
-            break;
+        auto& slot = pending[laneIndex];
+        sendAllLaneEvents (slot, midi, sample);
+        const auto capacity = (int) slot.events.size();
 
-        auto& slot = pending[(size_t) numPending];
-        slot.first = slot.count = 0;
+        sources.lanes[laneIndex]->generate (first, false, -1, [&] (int tick, const juce::MidiMessage& m)
+        {
+            if (slot.count == capacity || m.getRawDataSize() > 3)
+                return;
 
-        lane->generate (first, false, -1, [&] (int tick, const juce::MidiMessage& m)
-                        {
-                            if (slot.count < maxLaneEvents)
-                                slot.events[(size_t) slot.count++] = { sampleCounter + tick / (double) ticksPerQuarter * timing.samplesPerQuarter, m };
-                        });
-
-        if (slot.count > 0)
-            ++numPending;
+            auto& e = slot.events[(size_t) slot.count++];
+            e.sample = sampleCounter + tick / (double) ticksPerQuarter * timing.samplesPerQuarter;
+            e.numBytes = (uint8_t) m.getRawDataSize();
+            std::copy (m.getRawData(), m.getRawData() + e.numBytes, e.bytes);
+        });
     }
 
     noteOffTick = nextStepTick + first.duration - 1;
@@ -83,30 +130,27 @@ void LivePlayer::startStep (juce::MidiBuffer& midi, int sample, bool notesToo, c
             midi.addEvent (juce::MidiMessage::noteOn (1, note.pitch, (juce::uint8) juce::jmin ((int) note.velocity, 127)), sample);
 }
 
-void LivePlayer::sendDueLaneEvents (juce::MidiBuffer& midi, int sample)
+void LivePlayer::sendAllLaneEvents (PendingLane& lane, juce::MidiBuffer& midi, int sample)
 {
-    for (int i = 0; i < numPending; ++i)
+    while (lane.first < lane.count)
     {
-        auto& lane = pending[(size_t) i];
-        while (lane.first < lane.count && lane.events[(size_t) lane.first].sample <= sampleCounter)
-            midi.addEvent (lane.events[(size_t) lane.first++].message, sample);
+        const auto& e = lane.events[(size_t) lane.first++];
+        midi.addEvent (e.bytes, e.numBytes, sample);
     }
+
+    lane.first = lane.count = 0;
 }
 
-void LivePlayer::dropSpentLanes() noexcept
+void LivePlayer::sendDueLaneEvents (juce::MidiBuffer& midi, int sample)
 {
-    int kept = 0;
-    for (int i = 0; i < numPending; ++i)
+    for (auto& lane : pending)
     {
-        if (pending[(size_t) i].first < pending[(size_t) i].count)
+        while (lane.first < lane.count && lane.events[(size_t) lane.first].sample <= sampleCounter)
         {
-            if (kept != i)
-                std::swap (pending[(size_t) kept], pending[(size_t) i]);
-            ++kept;
+            const auto& e = lane.events[(size_t) lane.first++];
+            midi.addEvent (e.bytes, e.numBytes, sample);
         }
     }
-
-    numPending = kept > 10 ? 0 : kept;
 }
 
 void LivePlayer::freestyleStep (juce::MidiBuffer& midi, int numSamples, const juce::AudioPlayHead::PositionInfo& position)
@@ -116,6 +160,7 @@ void LivePlayer::freestyleStep (juce::MidiBuffer& midi, int numSamples, const ju
 
     tickPosition = position.getPpqPosition().orFallback (0.0) * ticksPerQuarter;
     const bool controllersOnly = roundParameter (sources.ccOnly->load (std::memory_order_relaxed)) != 0;
+    followJumps (midi, numSamples, timing.ticksPerSample);
     realign();
 
     for (int i = 0; i < numSamples; ++i)
@@ -139,8 +184,6 @@ void LivePlayer::freestyleStep (juce::MidiBuffer& midi, int numSamples, const ju
         tickPosition += timing.ticksPerSample;
         sampleCounter += 1.0;
     }
-
-    dropSpentLanes();
 }
 
 void LivePlayer::triggerStep (juce::MidiBuffer& midi, const juce::AudioPlayHead::PositionInfo& position)

@@ -22,8 +22,7 @@ public:
         std::atomic<float>* ccOnly = nullptr;
     };
 
-    static constexpr int maxPendingLanes = 32;
-    static constexpr int maxLaneEvents = 4096;
+    static constexpr int numLanes = 10;
     static constexpr int maxTriggerNotes = 256;
 
     explicit LivePlayer (Sources sources);
@@ -48,21 +47,29 @@ public:
             add (triggerNotes[(size_t) i].outputNote);
 
         soundingNotes.size = 0;
-        numPending = 0;
+        dropPendingLanes();
         numTriggerNotes = 0;
     }
 
     void reset() noexcept;
 
-    int getNumPendingLanes() const noexcept { return numPending; }
+    int getNumPendingLanes() const noexcept;
+
+    /** The most events one step of a lane can bring: a glide moves at most once a tick over the
+        longest step, or through every controller value; pitch bend adds its return to the centre. */
+    static int laneCapacity (bool pitchBend) noexcept { return pitchBend ? NoteCreator::maxStepTicks + 2 : 130; }
 
 private:
     struct LaneEvent
     {
         double sample;
-        juce::MidiMessage message;
+        uint8_t bytes[3];
+        uint8_t numBytes;
     };
 
+    /** One lane's moves of the current step, waiting for their samples. A glide ends within its
+        step, so a lane never has moves of two steps waiting: what is left when the next step begins
+        is due and goes out first. */
     struct PendingLane
     {
         std::vector<LaneEvent> events; // sized once, never grown
@@ -83,7 +90,9 @@ private:
     void realign() noexcept;
     void startStep (juce::MidiBuffer& midi, int sample, bool notesToo, const BlockTiming&);
     void sendDueLaneEvents (juce::MidiBuffer& midi, int sample);
-    void dropSpentLanes() noexcept;
+    void sendAllLaneEvents (PendingLane& lane, juce::MidiBuffer& midi, int sample);
+    void dropPendingLanes() noexcept;
+    void followJumps (juce::MidiBuffer& midi, int numSamples, double ticksPerSample);
 
     Sources sources;
     double sampleRate = 44100.0;
@@ -95,8 +104,12 @@ private:
     double sampleCounter = 0.0;
     bool resync = true;
 
-    std::array<PendingLane, maxPendingLanes> pending;
-    int numPending = 0;
+    // Where the last Freestyle block ended, to tell a jump of the host (a cycle, a seek) from playing on.
+    bool hasLastBlock = false;
+    double lastBlockEndTick = 0.0, lastTicksPerSample = 0.0;
+    int lastNumSamples = 0;
+
+    std::array<PendingLane, numLanes> pending;
 
     std::array<TriggerNote, maxTriggerNotes> triggerNotes {};
     int numTriggerNotes = 0;

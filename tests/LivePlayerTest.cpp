@@ -117,18 +117,33 @@ TEST_F (LivePlayerTest, TheGridIsRealignedAfterAStartMidway)
     EXPECT_NEAR (starts[1], 3840.0, 1.0);
 }
 
-TEST_F (LivePlayerTest, JumpingBackDoesNotStartStepsUntilThePositionCatchesUp)
+// A jump back while playing (a host cycle, a click in the timeline) ends the step that sounds and
+// finds the grid again from the new position, as a flush would.
+TEST_F (LivePlayerTest, JumpingBackRealignsTheGridAtTheNewPosition)
 {
     quarterNotesOfC();
+    set ("l.leg.high", 127.0f);
+    set ("l.leg.low", 127.0f);
     set ("loopMode", freestyle);
     host.transport.setPpqPosition (4.5);
     host.transport.play();
-    host.processQuarters (1.0); // a note started at 5 quarters
-    const auto before = count (host.getEvents(), [] (auto& m) { return m.isNoteOn(); });
+    host.processQuarters (0.75); // a note started at 5 quarters, sounding
+    host.clearEvents();
 
+    const auto jumpSample = host.getSamplesProcessed();
     host.transport.setPpqPosition (1.0);
-    host.processQuarters (3.5);
-    EXPECT_EQ (count (host.getEvents(), [] (auto& m) { return m.isNoteOn(); }), before);
+    host.processQuarters (1.5);
+
+    std::vector<double> starts;
+    for (auto& e : host.getEvents())
+        if (e.message.isNoteOn())
+            starts.push_back (960.0 + (double) (e.sample - jumpSample) / rate * 2.0 * 960.0);
+
+    ASSERT_EQ (starts.size(), 1u);
+    EXPECT_NEAR (starts[0], 1920.0, 1.0) << "the first quarter line after the new position";
+    ASSERT_FALSE (host.getEvents().empty());
+    EXPECT_TRUE (host.getEvents()[0].message.isNoteOff()) << "the sounding note ends at the jump";
+    EXPECT_EQ (host.getEvents()[0].sample, jumpSample);
 }
 
 TEST_F (LivePlayerTest, TriggerPlaysOneGeneratedNotePerIncomingNote)
@@ -235,4 +250,58 @@ TEST_F (LivePlayerTest, AnEmptyBlockInTriggerWithThruOffPassesNothing)
 
     host.sendMidi (MidiMessage::noteOn (1, 50, (juce::uint8) 90));
     EXPECT_TRUE (host.processBlock (0).empty());
+}
+
+// A host cycle jumps back from its end to its start: Freestyle plays on from the start and ends a
+// note whose end lay beyond the cycle's end. A far seek forward starts one step, not one per sample.
+TEST_F (LivePlayerTest, FreestyleFollowsCyclesAndSeeks)
+{
+    quarterNotesOfC();
+    set ("l.leg.high", 127.0f);
+    set ("l.leg.low", 127.0f);
+    set ("loopMode", freestyle);
+
+    // A cycle of 2.5 quarters: the note started at 2.0 would end at 2.99, past the cycle's end.
+    host.transport.setCycle (0.0, 2.5);
+    host.transport.play();
+    host.processQuarters (10.0);
+
+    int onsAfterFirstWrap = 0;
+    for (auto& e : host.getEvents())
+        onsAfterFirstWrap += e.message.isNoteOn() && e.sample > (juce::int64) (2.5 * 0.5 * rate) ? 1 : 0;
+    EXPECT_GE (onsAfterFirstWrap, 9) << "three notes in each pass of the cycle";
+
+    host.transport.clearCycle();
+    host.clearEvents();
+    host.transport.setPpqPosition (4000.0);
+    const auto afterSeek = host.processBlock();
+    EXPECT_LE (count (afterSeek, [] (auto& m) { return m.isNoteOn(); }), 1);
+
+    host.transport.stop();
+    host.processBlock();
+    expectBalanced (host.getEvents());
+}
+
+TEST_F (LivePlayerTest, FreestyleEndsTheSoundingNoteWhenTheCycleJumpsBack)
+{
+    quarterNotesOfC();
+    set ("l.leg.high", 127.0f);
+    set ("l.leg.low", 127.0f);
+    set ("loopMode", freestyle);
+    host.transport.setCycle (0.0, 2.5);
+    host.transport.play();
+    host.processQuarters (2.4);
+
+    // The note of the third step (from 2.0) sounds as the cycle jumps back to 0.
+    host.clearEvents();
+    host.processQuarters (0.2);
+
+    int ended = 0, started = 0;
+    for (auto& e : host.getEvents())
+    {
+        ended += e.message.isNoteOff() ? 1 : 0;
+        started += e.message.isNoteOn() ? 1 : 0;
+    }
+    EXPECT_EQ (ended, 1) << "the third step's note ends at the jump";
+    EXPECT_EQ (started, 1) << "the first step starts again at the cycle's start";
 }

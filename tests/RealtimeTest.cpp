@@ -109,3 +109,69 @@ TEST (Realtime, ChoosingNotesAndControllerMovesAllocatesNothing)
     EXPECT_GT (events, 0);
     EXPECT_EQ (AllocationCounter::count(), 0u);
 }
+
+// Hosts deliver automation on the audio thread (VST3, LV2), and reserve little room for a block's
+// MIDI (JUCE's VST3 wrapper: 2048 bytes, as the test host): neither a parameter change nor a dense
+// block may allocate. Ten lanes glide at every step of the shortest length, in blocks of 1024.
+TEST (Realtime, AutomationAndDenseBlocksAllocateNothing)
+{
+    vx::test::ProcessorFixture fixture;
+    auto& host = fixture.host;
+    auto& processor = fixture.processor;
+
+    for (auto* lane : { "cc.1", "cc.2", "cc.3", "cc.4", "cc.5", "cc.6", "cc.7", "cc.8", "mod", "pitch" })
+    {
+        host.setParameter (juce::String (lane) + ".c", 127.0f);
+        host.setParameter (juce::String (lane) + ".g", 127.0f);
+    }
+    host.setParameter ("l.dsq", 127.0f);
+    host.setParameter ("looplength", 4.0f);
+    host.transport.setTempo (240.0);
+    host.prepare (44100.0, 1024);
+
+    processor.setCurrentSequence (processor.getLoopGenerator().generateLoop (nullptr, 11u), true);
+    ASSERT_GT (processor.getCurrentSequence().getNumEvents(), 2000);
+
+    // Every parameter but the mode and Generate (which are set by the loop below) moves, from
+    // inside the counted window, as automation on the audio thread does.
+    juce::Array<juce::RangedAudioParameter*> automated;
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (ranged->getParameterID() != "loopMode" && ranged->getParameterID() != "generate")
+                automated.add (ranged);
+
+    int step = 0;
+    host.processHook = [&] (bool entering)
+    {
+        if (! entering)
+        {
+            AllocationCounter::disarm();
+            return;
+        }
+
+        if (host.getNumBlocks() < 2)
+            return;
+
+        AllocationCounter::arm();
+        for (int i = 0; i < 8; ++i, ++step)
+        {
+            auto* parameter = automated[step % automated.size()];
+            parameter->setValueNotifyingHost (std::fmod (parameter->getValue() + 0.37f, 1.0f));
+        }
+    };
+
+    AllocationCounter::reset();
+    size_t largestBlock = 0;
+    host.transport.play();
+
+    for (float mode : { 0.0f, 1.0f })
+    {
+        host.setParameter ("loopMode", mode);
+        for (int i = 0; i < 60; ++i)
+            largestBlock = std::max (largestBlock, host.processBlock().size());
+    }
+
+    host.processHook = nullptr;
+    EXPECT_GT (largestBlock, 2048u / 6) << "blocks hold more MIDI than the host reserved";
+    EXPECT_EQ (AllocationCounter::count(), 0u);
+}
