@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/VXParameterValues.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace vx
@@ -17,9 +19,4 @@ struct Parameters
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 };
-
-/** Parameter values turn into integers in two ways: switches and choices round to the nearest
-    integer (ties to even), weights and counts truncate toward zero. */
-inline int roundParameter (float value) noexcept  { return (int) std::nearbyint (value); }
-inline int truncateParameter (float value) noexcept { return (int) value; }
 } // namespace vx

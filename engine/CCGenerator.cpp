@@ -3,7 +3,7 @@
 namespace vx
 {
 CCGenerator::CCGenerator (juce::AudioProcessorValueTreeState& p, const juce::String& lanePrefix)
-    : parameters (p), prefix (lanePrefix)
+    : parameters (p), prefix (lanePrefix), links (p, [this] (int index, float value) { parameterChanged (index, value); })
 {
     std::array<int, 128> ramp {};
     for (int i = 0; i < 128; ++i)
@@ -14,24 +14,13 @@ CCGenerator::CCGenerator (juce::AudioProcessorValueTreeState& p, const juce::Str
 CCGenerator::~CCGenerator()
 {
     if (initialised)
-    {
-        for (auto* suffix : { ".c", ".g", ".d", ".de" })
-            parameters.removeParameterListener (prefix + suffix, this);
-
         parameters.state.removeListener (this);
-    }
 }
 
 void CCGenerator::initialise()
 {
-    for (auto* suffix : { ".c", ".g", ".d", ".de" })
-    {
-        const auto id = prefix + suffix;
-        parameters.addParameterListener (id, this);
-        if (auto* value = parameters.getRawParameterValue (id))
-            parameterChanged (id, value->load());
-    }
-
+    // Indices 0 ... 3 of parameterChanged.
+    links.attach ({ prefix + ".c", prefix + ".g", prefix + ".d", prefix + ".de" });
     parameters.state.addListener (this);
     initialised = true;
 }
@@ -55,22 +44,17 @@ juce::MidiMessageSequence CCGenerator::generateSequence (const NoteChoice& note,
     return events;
 }
 
-void CCGenerator::parameterChanged (const juce::String& id, float value)
+void CCGenerator::parameterChanged (int index, float value) noexcept
 {
-    if (! id.startsWith (prefix))
-        return;
-
-    const auto suffix = id.substring (prefix.length());
     const auto whole = juce::jlimit (0, 255, (int) value);
 
-    if (suffix == ".c")
-        chance = whole;
-    else if (suffix == ".g")
-        glideChance = whole;
-    else if (suffix == ".d")
-        defaultValue = whole;
-    else if (suffix == ".de")
-        glideDefaults = value != 0.0f;
+    switch (index)
+    {
+        case 0:  chance = whole; break;
+        case 1:  glideChance = whole; break;
+        case 2:  defaultValue = whole; break;
+        default: glideDefaults = value != 0.0f; break;
+    }
 }
 
 void CCGenerator::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)

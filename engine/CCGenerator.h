@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/VXNoteChoice.h"
+#include "engine/VXParameterLinks.h"
 #include "engine/VXWeightTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,8 +14,7 @@ namespace vx
 
     Events are handed to a callback in time order with times relative to the step, so the players
     can use a lane on the audio thread without allocating. */
-class CCGenerator : public juce::AudioProcessorValueTreeState::Listener,
-                    public juce::ValueTree::Listener
+class CCGenerator : public juce::ValueTree::Listener
 {
 public:
     enum Kind
@@ -44,13 +44,13 @@ public:
     /** As generate, into a sequence with times relative to the step. */
     juce::MidiMessageSequence generateSequence (const NoteChoice& note, bool isFirstStep, int remaining);
 
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     int getPreviousTarget() const noexcept { return previousTarget.load(); }
     int getLastSent() const noexcept { return lastSent.load(); }
 
 private:
+    void parameterChanged (int index, float value) noexcept;
     int chooseValue() const noexcept { return weights.snapshot().choose (100); }
     juce::MidiMessage eventFor (int value) const noexcept;
 
@@ -64,6 +64,9 @@ private:
     std::atomic<int> chance { 0 }, glideChance { 0 }, defaultValue { 0 };
     std::atomic<bool> glideDefaults { false };
     std::atomic<int> previousTarget { -1 }, lastSent { -1 };
+
+    // Last, so it is gone before anything it reports to.
+    ParameterLinks links;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CCGenerator)
 };

@@ -1,5 +1,5 @@
 #include "engine/LoopGenerator.h"
-#include "core/VXParameters.h"
+#include "engine/VXParameterValues.h"
 #include "engine/VXMusicalTime.h"
 
 #include <map>

@@ -8,17 +8,13 @@ const char* const lengthIds[] = { "l.dsq", "l.dsqd", "l.sq3", "l.sq", "l.sqd", "
                                   "l.c3", "l.c", "l.cd", "l.m3", "l.m", "l.md", "l.b3", "l.b" };
 const char* const pitchClassIds[] = { "n.c", "n.cs", "n.d", "n.ds", "n.e", "n.f", "n.fs", "n.g", "n.gs", "n.a", "n.as", "n.b" };
 
+// Places in listenedParameters().
+constexpr int legatoLowIndex = 16, legatoHighIndex = 17, restIndex = 18, firstPitchClass = 19, firstPolyphony = 31,
+              firstOctave = 47;
+
 uint8_t toWeight (float value) noexcept
 {
     return (uint8_t) juce::jlimit (0, 255, (int) value);
-}
-
-int indexIn (const char* const* ids, int count, const juce::String& id)
-{
-    for (int i = 0; i < count; ++i)
-        if (id == ids[i])
-            return i;
-    return -1;
 }
 
 bool isMessageThread()
@@ -44,8 +40,12 @@ const juce::StringArray& NoteCreator::listenedParameters()
     return ids;
 }
 
-NoteCreator::NoteCreator (juce::AudioProcessorValueTreeState& p) : parameters (p)
+NoteCreator::NoteCreator (juce::AudioProcessorValueTreeState& p)
+    : parameters (p), links (p, [this] (int index, float value) { parameterChanged (index, value); })
 {
+    for (auto& weight : pendingPitchWeights)
+        weight = noPendingWeight;
+
     std::array<int, 128> ramp {};
     for (int i = 0; i < 128; ++i)
         ramp[(size_t) i] = i;
@@ -66,21 +66,14 @@ NoteCreator::~NoteCreator()
     stopTimer();
 
     if (initialised)
-    {
-        for (auto& id : listenedParameters())
-            parameters.removeParameterListener (id, this);
-
         parameters.state.removeListener (this);
-    }
 }
 
 void NoteCreator::initialise()
 {
-    for (auto& id : listenedParameters())
-    {
-        parameters.addParameterListener (id, this);
-        parameterChanged (id, parameters.getRawParameterValue (id)->load());
-    }
+    legatoLowParameter = dynamic_cast<juce::RangedAudioParameter*> (parameters.getParameter ("l.leg.low"));
+    legatoHighParameter = dynamic_cast<juce::RangedAudioParameter*> (parameters.getParameter ("l.leg.high"));
+    links.attach (listenedParameters());
 
     parameters.state.addListener (this);
 
@@ -97,7 +90,7 @@ int NoteCreator::pitchAt (int tick) const
     const auto octaves = octaveWeights.snapshot();
     const int octave = octaves.total <= 1 ? 4 : octaves.choose (100);
 
-    const auto chord = chords.activeChordAt (tick);
+    const auto chord = chordAt (tick);
     int pitchClass = 0;
 
     if (chord.sum > 1)
@@ -127,6 +120,27 @@ int NoteCreator::firstEnabledLength() const
             return lengthTicks[(size_t) i];
 
     return 960;
+}
+
+ActiveChord NoteCreator::chordAt (int tick) const noexcept
+{
+    // Read before the chord: an edit the timer writes meanwhile is found in the one or the other.
+    std::array<int, 12> waiting;
+    for (size_t pitchClass = 0; pitchClass < 12; ++pitchClass)
+        waiting[pitchClass] = pendingPitchWeights[pitchClass].load();
+
+    auto chord = chords.activeChordAt (tick);
+
+    if (chord.index == 0)
+    {
+        for (size_t pitchClass = 0; pitchClass < 12; ++pitchClass)
+            if (waiting[pitchClass] != noPendingWeight)
+                chord.weights[pitchClass] = (uint8_t) waiting[pitchClass];
+
+        chord.sum = sumOfWeights (chord.weights);
+    }
+
+    return chord;
 }
 
 StepNotes NoteCreator::createNotes (int tick) const
@@ -183,85 +197,75 @@ StepNotes NoteCreator::createNotes (int tick) const
 }
 
 //==============================================================================
-void NoteCreator::setOtherLegatoBound (const char* id, float value)
+void NoteCreator::parameterChanged (int index, float value)
 {
-    if (auto* parameter = parameters.getParameter (id))
-        parameter->setValueNotifyingHost (value / 127.0f);
+    // A bound that passes the other pulls it along (the change comes back here).
+    const auto pull = [value] (juce::RangedAudioParameter* other)
+    {
+        if (other != nullptr)
+            other->setValueNotifyingHost (value / 127.0f);
+    };
+
+    if (index < legatoLowIndex)
+    {
+        lengthWeights.set (index, toWeight (value));
+    }
+    else if (index == legatoLowIndex)
+    {
+        legatoLow = (int) value;
+        if (value > (float) legatoHigh.load())
+            pull (legatoHighParameter);
+    }
+    else if (index == legatoHighIndex)
+    {
+        legatoHigh = (int) value;
+        if ((float) legatoLow.load() > value)
+            pull (legatoLowParameter);
+    }
+    else if (index == restIndex)
+    {
+        restChance = (int) value;
+    }
+    else if (index < firstPolyphony)
+    {
+        pitchClassChanged (index - firstPitchClass, toWeight (value));
+    }
+    else if (index < firstOctave)
+    {
+        polyphonyWeights.set (index - firstPolyphony, toWeight (value));
+    }
+    else
+    {
+        octaveWeights.set (index - firstOctave, toWeight (value));
+    }
 }
 
-void NoteCreator::parameterChanged (const juce::String& id, float value)
+void NoteCreator::pitchClassChanged (int pitchClass, int weight)
 {
-    if (id.startsWith ("l.leg"))
-    {
-        if (id.contains ("high"))
-        {
-            legatoHigh = (int) value;
-            if ((float) legatoLow.load() > value)
-                setOtherLegatoBound ("l.leg.low", value);
-        }
+    pendingPitchWeights[(size_t) pitchClass] = weight;
 
-        if (id.contains ("low"))
-        {
-            legatoLow = (int) value;
-            if (value > (float) legatoHigh.load())
-                setOtherLegatoBound ("l.leg.high", value);
-        }
-
-        return;
-    }
-
-    if (id.startsWith ("l."))
-    {
-        if (id == "l.rest")
-            restChance = (int) value;
-        else if (const auto index = indexIn (lengthIds, 16, id); index >= 0)
-            lengthWeights.set (index, toWeight (value));
-        return;
-    }
-
-    if (id.startsWith ("n."))
-    {
-        const auto pitchClass = indexIn (pitchClassIds, 12, id);
-        if (pitchClass < 0)
-            return;
-
-        if (isMessageThread())
-        {
-            // This edit is newer than any still waiting for the timer.
-            pendingPitchMask.fetch_and (~(1u << pitchClass));
-            writeChordZeroWeight (pitchClass, toWeight (value));
-        }
-        else
-        {
-            pendingPitchWeights[(size_t) pitchClass].store (toWeight (value));
-            pendingPitchMask.fetch_or (1u << pitchClass);
-        }
-        return;
-    }
-
-    if (id.startsWith ("p."))
-    {
-        const auto voices = id.substring (2).getIntValue();
-        if (voices >= 1 && voices <= 16 && id == "p." + juce::String (voices))
-            polyphonyWeights.set (voices - 1, toWeight (value));
-        return;
-    }
-
-    if (id.startsWith ("o."))
-    {
-        const auto octave = id.substring (2).getIntValue();
-        if (octave >= 0 && octave <= 9 && id == "o." + juce::String (octave))
-            octaveWeights.set (octave, toWeight (value));
-    }
+    if (isMessageThread())
+        writePendingPitchClass (pitchClass);
 }
 
 void NoteCreator::flushPendingChordEdits()
 {
-    const auto mask = pendingPitchMask.exchange (0);
-
     for (int pitchClass = 0; pitchClass < 12; ++pitchClass)
-        if ((mask & (1u << pitchClass)) != 0)
-            writeChordZeroWeight (pitchClass, pendingPitchWeights[(size_t) pitchClass].load());
+        writePendingPitchClass (pitchClass);
+}
+
+void NoteCreator::writePendingPitchClass (int pitchClass)
+{
+    auto& pending = pendingPitchWeights[(size_t) pitchClass];
+    auto weight = pending.load();
+
+    if (weight == noPendingWeight)
+        return;
+
+    writeChordZeroWeight (pitchClass, weight);
+
+    // Only once the chord list holds it; an edit that arrived meanwhile waits for the next round.
+    pending.compare_exchange_strong (weight, noPendingWeight);
 }
 
 void NoteCreator::writeChordZeroWeight (int pitchClass, int weight)

@@ -2,6 +2,7 @@
 
 #include "engine/VXChords.h"
 #include "engine/VXNoteChoice.h"
+#include "engine/VXParameterLinks.h"
 #include "engine/VXWeightTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -18,9 +19,8 @@ namespace vx
 
     Pitch-class parameters edit chord 0 through its "chord.0" property. That property is written on
     the message thread: a change arriving on another thread (automation on the audio thread) is
-    kept and written by a short timer. */
-class NoteCreator : public juce::AudioProcessorValueTreeState::Listener,
-                    public juce::ValueTree::Listener,
+    kept and written by a short timer. Pitch choices see a kept change at once. */
+class NoteCreator : public juce::ValueTree::Listener,
                     private juce::Timer
 {
 public:
@@ -41,18 +41,23 @@ public:
 
     const ChordList& getChords() const noexcept { return chords; }
 
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     /** Writes pending chord 0 edits made on other threads (the timer does this on its own). */
     void flushPendingChordEdits();
 
+    /** The listened parameters, in the order of their indices. */
     static const juce::StringArray& listenedParameters();
 
 private:
+    static constexpr int noPendingWeight = -1;
+
     void timerCallback() override { flushPendingChordEdits(); }
+    void parameterChanged (int index, float value);
+    void pitchClassChanged (int pitchClass, int weight);
+    void writePendingPitchClass (int pitchClass);
     void writeChordZeroWeight (int pitchClass, int weight);
-    void setOtherLegatoBound (const char* id, float value);
+    ActiveChord chordAt (int tick) const noexcept;
 
     juce::AudioProcessorValueTreeState& parameters;
     bool initialised = false;
@@ -62,10 +67,15 @@ private:
     WeightTable<16> lengthWeights;
     WeightTable<16> polyphonyWeights;
     std::atomic<int> legatoLow { 0 }, legatoHigh { 127 }, restChance { 0 };
+    juce::RangedAudioParameter* legatoLowParameter = nullptr;
+    juce::RangedAudioParameter* legatoHighParameter = nullptr;
     ChordList chords;
 
-    std::array<std::atomic<int>, 12> pendingPitchWeights {};
-    std::atomic<uint32_t> pendingPitchMask { 0 };
+    // Pitch-class weights not yet in "chord.0", or noPendingWeight.
+    std::array<std::atomic<int>, 12> pendingPitchWeights;
+
+    // Last, so it is gone before anything it reports to.
+    ParameterLinks links;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoteCreator)
 };

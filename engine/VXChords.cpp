@@ -1,14 +1,21 @@
 #include "engine/VXChords.h"
 #include "engine/VXSongKeys.h"
 
+#include <optional>
+
 namespace vx
 {
-void ChordRecord::updateSum() noexcept
+int sumOfWeights (const std::array<uint8_t, 12>& weights) noexcept
 {
     int total = 0;
     for (auto w : weights)
         total += w;
-    sum = total > 0 ? total : 1;
+    return total > 0 ? total : 1;
+}
+
+void ChordRecord::updateSum() noexcept
+{
+    sum = sumOfWeights (weights);
 }
 
 juce::String chordToText (const ChordRecord& chord)
@@ -75,6 +82,14 @@ int ChordList::findId (int id) const noexcept
 
 bool ChordList::applyChordProperty (int id, const juce::String* text)
 {
+    // Texts are read before the write section: readers retry while it lasts.
+    std::optional<ChordRecord> chord;
+    if (text != nullptr)
+    {
+        chord = readChordText (*text);
+        chord->id = id;
+    }
+
     bool stored = true;
 
     lock.write ([&]
@@ -82,7 +97,7 @@ bool ChordList::applyChordProperty (int id, const juce::String* text)
                const int n = count.load (std::memory_order_relaxed);
                const int index = findId (id);
 
-               if (text == nullptr)
+               if (! chord.has_value())
                {
                    if (id == 0)
                    {
@@ -100,14 +115,11 @@ bool ChordList::applyChordProperty (int id, const juce::String* text)
                    return;
                }
 
-               auto chord = readChordText (*text);
-               chord.id = id;
-
                if (index < n)
-                   store (index, chord);
+                   store (index, *chord);
                else if (n < capacity)
                {
-                   store (n, chord);
+                   store (n, *chord);
                    count.store (n + 1, std::memory_order_relaxed);
                }
                else
@@ -119,7 +131,11 @@ bool ChordList::applyChordProperty (int id, const juce::String* text)
 
 void ChordList::applyIdList (const juce::String& ids)
 {
-    const auto listed = juce::StringArray::fromTokens (ids, ",", {});
+    // An id is listed when a token is exactly its decimal text.
+    std::vector<int> listed;
+    for (auto& token : juce::StringArray::fromTokens (ids, ",", {}))
+        if (const auto id = readLeadingInt (token); juce::String (id) == token)
+            listed.push_back (id);
 
     lock.write ([&]
            {
@@ -128,7 +144,7 @@ void ChordList::applyIdList (const juce::String& ids)
                for (int i = n; --i >= 0;)
                {
                    const auto id = slots[(size_t) i].id.load (std::memory_order_relaxed);
-                   if (id == 0 || listed.contains (juce::String (id)))
+                   if (id == 0 || std::find (listed.begin(), listed.end(), id) != listed.end())
                        continue;
 
                    for (int j = i + 1; j < n; ++j)
@@ -171,15 +187,13 @@ ActiveChord ChordList::activeChordAt (int tick) const noexcept
 
     lock.read ([&]
                {
-                   const auto& slot = slots[(size_t) findActive (tick)];
+                   chord.index = findActive (tick);
+                   const auto& slot = slots[(size_t) chord.index];
                    for (size_t w = 0; w < 12; ++w)
                        chord.weights[w] = slot.weights[w].load (std::memory_order_relaxed);
                });
 
-    int total = 0;
-    for (auto w : chord.weights)
-        total += w;
-    chord.sum = total > 0 ? total : 1;
+    chord.sum = sumOfWeights (chord.weights);
     return chord;
 }
 

@@ -12,6 +12,9 @@
 
 namespace vx
 {
+/** The sum of twelve pitch-class weights, or 1 when that is 0. */
+int sumOfWeights (const std::array<uint8_t, 12>& weights) noexcept;
+
 /** A chord of the chord track: twelve pitch-class weights (C ... B) active from a start tick. */
 struct ChordRecord
 {
@@ -40,6 +43,7 @@ struct ActiveChord
 {
     std::array<uint8_t, 12> weights {};
     int sum = 1;
+    int index = 0; // in the chord list; chord 0 is always first
 };
 
 /** The note creator's chords, read by pitch choices on any thread (the audio thread included) and
@@ -72,6 +76,9 @@ public:
 
     std::vector<ChordRecord> getChords() const;
     int size() const noexcept { return count.load (std::memory_order_acquire); }
+
+    /** True while a change is being written (readers then retry). */
+    bool isBeingChanged() const noexcept { return lock.isWriting(); }
 
 private:
     struct Slot

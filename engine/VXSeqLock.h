@@ -40,6 +40,9 @@ public:
         sequence.store (s + 2, std::memory_order_release);
     }
 
+    /** True while a writer is inside its change. */
+    bool isWriting() const noexcept { return (sequence.load (std::memory_order_relaxed) & 1u) != 0; }
+
 private:
     std::atomic<uint32_t> sequence { 0 };
     juce::SpinLock writeLock;

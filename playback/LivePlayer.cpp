@@ -1,5 +1,5 @@
 #include "playback/LivePlayer.h"
-#include "core/VXParameters.h"
+#include "engine/VXParameterValues.h"
 #include "engine/VXMusicalTime.h"
 
 namespace vx

@@ -1,5 +1,5 @@
 #include "playback/SwingGenerator.h"
-#include "core/VXParameters.h"
+#include "engine/VXParameterValues.h"
 
 namespace vx
 {

@@ -19,11 +19,16 @@ namespace
 // Constant-initialised, so touching it from inside malloc never allocates.
 thread_local bool armed = false;
 std::atomic<std::size_t> allocations { 0 };
+std::atomic<vx::test::AllocationCounter::Probe> probe { nullptr };
 
 inline void note() noexcept
 {
     if (armed)
+    {
         allocations.fetch_add (1, std::memory_order_relaxed);
+        if (auto* p = probe.load())
+            p();
+    }
 }
 
 void* allocate (std::size_t size)
@@ -49,6 +54,7 @@ void AllocationCounter::arm() noexcept    { armed = true; }
 void AllocationCounter::disarm() noexcept { armed = false; }
 std::size_t AllocationCounter::count() noexcept { return allocations.load(); }
 void AllocationCounter::reset() noexcept  { allocations = 0; }
+void AllocationCounter::setProbe (Probe p) noexcept { probe = p; }
 } // namespace vx::test
 
 extern "C"

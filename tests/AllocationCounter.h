@@ -12,6 +12,11 @@ struct AllocationCounter
     static void disarm() noexcept;
     static std::size_t count() noexcept;
     static void reset() noexcept;
+
+    /** Called at every counted allocation, on the allocating thread, to look at what that thread is
+        doing at that moment; it must not allocate. nullptr removes it. */
+    using Probe = void (*)() noexcept;
+    static void setProbe (Probe probe) noexcept;
 };
 
 /** Arms the counter for its lifetime. */

@@ -103,13 +103,18 @@ TEST_F (CCGeneratorTest, AGlideDoesNotResendTheValueItStartsFrom)
 
 TEST_F (CCGeneratorTest, AGlideStopsAtTheLoopsEnd)
 {
+    // From 0 to 126 over 112 ticks: 1.125 a tick (exact in single precision), so every tick moves
+    // and the last event shows where the glide stopped.
     jumpTo (0);
-    setProperty ("cc.1.w", oneHotCurve (120));
+    setProperty ("cc.1.w", oneHotCurve (126));
     set ("cc.1.g", 127.0f);
 
-    const auto events = generate (lane (0), 960, false, 99);
-    ASSERT_FALSE (events.empty());
-    EXPECT_LE (events.back().tick, 100);
+    const auto events = generate (lane (0), 112, false, 99);
+    ASSERT_EQ (events.size(), 100u) << "ticks 1 ... 100";
+    EXPECT_EQ (events.front().tick, 1);
+    EXPECT_EQ (events.back().tick, 100) << "the loop's end: remaining + 1";
+    EXPECT_EQ (events.back().value, 112);
+    EXPECT_EQ (lane (0).getPreviousTarget(), 113) << "the value after the last increment";
 }
 
 TEST_F (CCGeneratorTest, PitchBendJumpsAndReturnsToTheCentre)
@@ -175,15 +180,35 @@ TEST_F (CCGeneratorTest, ControllerNumbersComeFromTheTree)
 TEST_F (CCGeneratorTest, ChanceDecidesHowOftenALaneMoves)
 {
     setProperty ("cc.1.w", oneHotCurve (10));
-    set ("cc.1.c", 63.0f);
 
-    int moves = 0;
-    vx::Random::seed (77);
-    for (int i = 0; i < 2000; ++i)
-        moves += generate (lane (0), 10).empty() ? 0 : 1;
+    // (draw mod 127) <= chance: chance c moves with c + 1 chances in 127, so 126 always moves.
+    for (const int chance : { 1, 63, 126 })
+    {
+        SCOPED_TRACE (chance);
+        set ("cc.1.c", (float) chance);
+        generate (lane (0), 10, true); // the lane's first values are chosen
 
-    // (draw mod 127) <= 63: 64 chances in 127.
-    EXPECT_NEAR (moves / 2000.0, 64.0 / 127.0, 0.05);
+        const uint32_t seed = 77;
+        vx::Random::seed (seed);
+        vx::test::ReferenceRandom reference { seed };
+        int moves = 0, mismatches = 0;
+
+        for (int i = 0; i < 2000; ++i)
+        {
+            reference.next(); // target
+            const bool shouldMove = reference.next() % 127 <= chance;
+            if (shouldMove)
+                reference.next(); // glide
+
+            const bool moved = ! generate (lane (0), 10).empty();
+            moves += moved ? 1 : 0;
+            mismatches += moved != shouldMove ? 1 : 0;
+        }
+
+        EXPECT_EQ (mismatches, 0);
+        EXPECT_EQ (vx::Random::state(), reference.state) << "no draw more, no draw less";
+        EXPECT_NEAR (moves / 2000.0, (chance + 1) / 127.0, 0.05);
+    }
 }
 
 TEST_F (CCGeneratorTest, BadCurvesNeverGiveAnInvalidValue)

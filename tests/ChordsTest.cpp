@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "engine/VXChords.h"
 #include "engine/VXSongKeys.h"
 
@@ -132,6 +133,45 @@ TEST (ChordListTest, AFullListDropsFurtherChordsButKeepsWorking)
     EXPECT_FALSE (list.applyChordProperty (99999, &text));
     EXPECT_TRUE (list.applyChordProperty (5, &text)) << "an existing chord can still change";
     EXPECT_EQ (list.size(), ChordList::capacity);
+}
+
+namespace
+{
+const ChordList* watchedList = nullptr;
+std::atomic<int> allocationsWhileChanging { 0 };
+} // namespace
+
+// Readers (the audio thread among them) retry while a change is being written: texts are read
+// before, so the writer never sits in the allocator meanwhile.
+TEST (ChordListTest, NothingIsAllocatedWhileAChangeIsWritten)
+{
+    ChordList list;
+    for (int id = 1; id <= 20; ++id)
+        setChord (list, id, "0|127|0|0|0|0|0|0|0|0|0|0|127|" + juce::String (id * 10));
+
+    watchedList = &list;
+    allocationsWhileChanging = 0;
+    vx::test::AllocationCounter::reset();
+    vx::test::AllocationCounter::setProbe ([]() noexcept
+                                           {
+                                               if (watchedList->isBeingChanged())
+                                                   ++allocationsWhileChanging;
+                                           });
+    {
+        const vx::test::ScopedAllocationCount armed;
+        setChord (list, 0, "0|0|0|0|127|0|0|0|0|0|0|0|127|0");
+        setChord (list, 7, "0|0|0|0|0|0|0|127|0|0|0|0|127|3840");
+        setChord (list, 30, "0|0|0|0|0|0|0|0|0|127|0|0|127|5760");
+        list.applyIdList ("0,1,2,3,5,7,11,13,17,19,30");
+        list.applyChordProperty (11, nullptr);
+        list.applyChordProperty (0, nullptr);
+    }
+    vx::test::AllocationCounter::setProbe (nullptr);
+
+    EXPECT_GT (vx::test::AllocationCounter::count(), 0u) << "the texts were read";
+    EXPECT_EQ (allocationsWhileChanging.load(), 0);
+    EXPECT_EQ (idsOf (list), (std::vector<int> { 0, 1, 2, 3, 5, 7, 13, 17, 19, 30 }));
+    EXPECT_EQ (list.activeChordAt (5760).weights[9], 127);
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using vx::Sequence;
@@ -226,6 +227,7 @@ TEST_F (LoopGeneratorTest, RegeneratingOnePartChangesOnlyThatPart)
     setProperty ("cc.1.cc", 21);
     const auto loop = generate (8);
 
+    static const char* const prefixes[] = { "cc.1", "cc.2", "cc.3", "cc.4", "cc.5", "cc.6", "cc.7", "cc.8", "mod", "pitch" };
     auto belongsTo = [] (int code, const juce::MidiMessage& m)
     {
         static const int controllers[] = { 21, 17, 18, 19, 80, 81, 82, 83, 1 };
@@ -236,19 +238,55 @@ TEST_F (LoopGeneratorTest, RegeneratingOnePartChangesOnlyThatPart)
         return false;
     };
 
+    using TimedValues = std::vector<std::pair<double, int>>;
+    auto valueOf = [] (const juce::MidiMessage& m) { return m.isPitchWheel() ? m.getPitchWheelValue() : m.getControllerValue(); };
+
     for (int code = 0; code <= 10; ++code)
     {
         SCOPED_TRACE (code);
+
+        // The regenerated lane jumps at every note start to a value its loop events never had.
+        const int value = 40 + code;
+        TimedValues expectedPart;
+        if (code <= 9)
+        {
+            const juce::String prefix = prefixes[code];
+            set (prefix + ".c", 127.0f);
+            set (prefix + ".g", 0.0f);
+            setProperty (prefix + ".w", oneHotCurve (value));
+
+            double previousStart = -1.0;
+            for (auto* h : loop)
+            {
+                if (! h->message.isNoteOn() || h->message.getTimeStamp() <= previousStart)
+                    continue;
+
+                previousStart = h->message.getTimeStamp();
+                expectedPart.push_back ({ previousStart, code == 9 ? value * 128 : value });
+                if (code == 9)
+                    expectedPart.push_back ({ h->noteOffObject->message.getTimeStamp(), 8192 });
+            }
+            std::sort (expectedPart.begin(), expectedPart.end());
+            ASSERT_FALSE (expectedPart.empty());
+        }
+
         const auto regenerated = generator().regeneratePart (loop, code);
         Sequence restBefore, restAfter;
+        TimedValues part;
         for (auto* h : loop)
             if (! belongsTo (code, h->message))
                 restBefore.addEvent (h->message);
         for (auto* h : regenerated)
+        {
             if (! belongsTo (code, h->message))
                 restAfter.addEvent (h->message);
+            else
+                part.push_back ({ h->message.getTimeStamp(), valueOf (h->message) });
+        }
 
+        std::sort (part.begin(), part.end());
         EXPECT_EQ (describe (restAfter), describe (restBefore));
+        EXPECT_EQ (part, expectedPart);
         expectOrderRules (regenerated);
     }
 

@@ -242,6 +242,32 @@ TEST_F (NoteCreatorTest, PitchClassChangesFromOtherThreadsAreWrittenOnTheMessage
     EXPECT_TRUE (processor.getParameterState().state["chord.0"].toString().startsWith ("0|0|0|0|0|0|0|0|0|0|0|127|"));
 }
 
+TEST_F (NoteCreatorTest, PitchChoicesSeeEditsWaitingForTheTreeInChordZeroOnly)
+{
+    set ("o.4", 127.0f);
+    set ("n.c", 127.0f);
+    setProperty ("chord.6", "0|0|0|0|0|0|0|0|0|127|0|0|127|1920");
+    setProperty ("crds", "0,6");
+
+    std::thread automation ([this]
+                            {
+                                processor.getParameterState().getParameter ("n.c")->setValueNotifyingHost (0.0f);
+                                processor.getParameterState().getParameter ("n.e")->setValueNotifyingHost (1.0f);
+                            });
+    automation.join();
+
+    EXPECT_EQ (notes().getChords().chordZero().weights[4], 0) << "not yet written";
+    for (int i = 0; i < 50; ++i)
+    {
+        EXPECT_EQ (notes().pitchAt (0), 52);
+        EXPECT_EQ (notes().pitchAt (1920), 57);
+    }
+
+    notes().flushPendingChordEdits();
+    EXPECT_EQ (processor.getParameterState().state["chord.0"].toString(), "0|0|0|0|127|0|0|0|0|0|0|0|127|0");
+    EXPECT_EQ (notes().pitchAt (0), 52);
+}
+
 TEST_F (NoteCreatorTest, AnEditOnTheMessageThreadOutranksAnOlderOneWaitingForIt)
 {
     std::thread automation ([this] { processor.getParameterState().getParameter ("n.e")->setValueNotifyingHost (100.0f / 127.0f); });
