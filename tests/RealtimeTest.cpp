@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using vx::test::AllocationCounter;
 
 namespace
@@ -164,12 +166,17 @@ TEST (Realtime, AutomationAndDenseBlocksAllocateNothing)
     size_t largestBlock = 0;
     host.transport.play();
 
-    for (float mode : { 0.0f, 1.0f })
+    // The blocks run on a thread of their own, as a host's audio thread is not the message thread.
+    std::thread audioThread ([&]
     {
-        host.setParameter ("loopMode", mode);
-        for (int i = 0; i < 60; ++i)
-            largestBlock = std::max (largestBlock, host.processBlock().size());
-    }
+        for (float mode : { 0.0f, 1.0f })
+        {
+            host.setParameter ("loopMode", mode);
+            for (int i = 0; i < 60; ++i)
+                largestBlock = std::max (largestBlock, host.processBlock().size());
+        }
+    });
+    audioThread.join();
 
     host.processHook = nullptr;
     EXPECT_GT (largestBlock, 2048u / 6) << "blocks hold more MIDI than the host reserved";
