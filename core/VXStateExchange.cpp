@@ -6,14 +6,18 @@ void StateExchange::postRestore (State restored)
 {
     const juce::ScopedLock sl (lock);
     pendingRestore = std::move (restored);
+    ++postedRestores;
 }
 
-std::optional<StateExchange::State> StateExchange::takeRestore()
+std::optional<StateExchange::State> StateExchange::nextRestore()
 {
     const juce::ScopedLock sl (lock);
-    std::optional<State> taken;
-    taken.swap (pendingRestore);
-    return taken;
+    if (! pendingRestore.has_value() || handedOutRestore == postedRestores)
+        return {};
+
+    handedOutRestore = postedRestores;
+    // A copy: the one handed out becomes the live tree, which only the message thread may read.
+    return State { pendingRestore->tree.createCopy(), pendingRestore->presetName };
 }
 
 void StateExchange::refresh (const juce::ValueTree& copyOfTree, const juce::String& presetName)
@@ -21,6 +25,10 @@ void StateExchange::refresh (const juce::ValueTree& copyOfTree, const juce::Stri
     changed = false;
     const juce::ScopedLock sl (lock);
     snapshot = { copyOfTree, presetName };
+
+    // A restore posted after the one handed out still waits.
+    if (handedOutRestore == postedRestores)
+        pendingRestore.reset();
 }
 
 StateExchange::State StateExchange::stateToSave() const

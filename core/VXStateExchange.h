@@ -26,12 +26,15 @@ public:
     /** A host thread's restore, waiting for the message thread (a newer one replaces it). */
     void postRestore (State restored);
 
-    /** The waiting restore, if any; the message thread applies it. */
-    std::optional<State> takeRestore();
+    /** The waiting restore, if any, for the message thread to apply. Saves keep returning it until
+        the refresh that follows the restore. */
+    std::optional<State> nextRestore();
 
     /** Message thread: the tree changed; the copy is refreshed at the next refresh call. */
     void markChanged() noexcept { changed = true; }
     bool needsRefresh() const noexcept { return changed.load(); }
+
+    /** Takes a copy of the tree; a restore handed out by nextRestore is now in it. */
     void refresh (const juce::ValueTree& copyOfTree, const juce::String& presetName);
 
     /** What a save from a host thread stores: the waiting restore, else the copy of the tree (its
@@ -41,6 +44,7 @@ public:
 private:
     juce::CriticalSection lock;
     std::optional<State> pendingRestore;
+    juce::uint32 postedRestores = 0, handedOutRestore = 0;
     State snapshot;
     std::atomic<bool> changed { true };
 };

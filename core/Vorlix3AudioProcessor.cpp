@@ -256,7 +256,7 @@ void Vorlix3AudioProcessor::setStateInformation (const void* data, int sizeInByt
 
 void Vorlix3AudioProcessor::applyPendingRestore()
 {
-    if (auto restored = stateExchange.takeRestore())
+    if (auto restored = stateExchange.nextRestore())
         applyRestoredState (std::move (*restored));
 }
 
@@ -478,7 +478,8 @@ void Vorlix3AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     loopPlayer.restart();
     livePlayer.setSampleRate (sampleRate);
     livePlayer.prepare (midiCapacity);
-    swing.prepare (sampleRate, 1 << 16);
+    // Swing holds what arrives over a swing period, whatever the block size: thousands of events.
+    swing.prepare (sampleRate, juce::jmax (midiCapacity, 1 << 15));
     hostPosition.setSampleRate (sampleRate);
     hostPosition.reset();
 

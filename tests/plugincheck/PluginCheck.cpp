@@ -5,12 +5,18 @@
 //   vorlix3-plugincheck --format VST3|LV2 <path to the bundle>
 
 #include "ExpectedParameters.h"
+#include "core/VXStateChunk.h"
 #include "host/VXTestHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <malloc.h>
 #include <iostream>
+#include <random>
+#include <thread>
 
 namespace
 {
@@ -200,6 +206,174 @@ void checkState (juce::AudioPluginInstance& p)
     p.getStateInformation (second);
     check (first == second, "state restored and saved again byte for byte");
 }
+
+/** The plug-in's own state inside what the host saved (JUCE's VST3 hosting wraps it in XML). */
+juce::String pluginStateText (const juce::MemoryBlock& hostState)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+        return hostState.toString();
+
+    juce::MemoryBlock component;
+    component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
+    auto chunk = vx::StateChunk::read (component.getData(), (int) component.getSize());
+    return chunk != nullptr ? chunk->toString() : juce::String ("<unreadable>");
+}
+
+/** A host whose own thread is not the plug-in's message thread (JUCE's VST3 wrapper then runs a
+    message thread of its own, as in hosts without a run loop): an audio thread processes without
+    pause while the host thread restores states, automates, switches the mode, presses Generate and
+    saves, over and over, and then deletes the instance. */
+void checkHostThreadRestores (juce::AudioPluginFormat& format, const juce::PluginDescription& description,
+                              int instances, int rounds)
+{
+    bool savedRightAfterRestore = true, allSaved = true;
+
+    for (int run = 0; run < instances; ++run)
+    {
+        juce::String error;
+        auto p = format.createInstanceFromDescription (description, 48000.0, 128, error);
+        if (p == nullptr)
+        {
+            check (false, "instance " + juce::String (run) + " loads: " + error);
+            return;
+        }
+
+        vx::test::SimulatedTransport transport;
+        transport.play();
+        p->setPlayHead (&transport);
+        p->prepareToPlay (48000.0, 128);
+
+        auto* loopMode = parameterNamed (*p, "Loop Mode");
+        auto* generate = parameterNamed (*p, "Generate");
+        auto* loopLength = parameterNamed (*p, "Loop Length");
+
+        // The pitch-class parameters of a newly loaded preset reach "chord.0" through the plug-in's
+        // message thread a moment later: save states once they have.
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+
+        juce::MemoryBlock stateA, stateB;
+        p->getStateInformation (stateA);
+        if (loopLength != nullptr)
+            loopLength->setValueNotifyingHost (0.1f);
+        p->getStateInformation (stateB);
+
+        std::atomic<bool> stop { false };
+        std::atomic<int> blocks { 0 };
+        std::thread audio ([&]
+        {
+            juce::AudioBuffer<float> buffer (2, 128);
+            juce::MidiBuffer midi;
+            midi.ensureSize (2048);
+            while (! stop)
+            {
+                buffer.clear();
+                midi.clear();
+                p->processBlock (buffer, midi);
+                transport.advance (128, 48000.0);
+                ++blocks;
+            }
+        });
+
+        std::mt19937 random ((unsigned) run + 1);
+        auto& parameters = p->getParameters();
+
+        for (int round = 0; round < rounds; ++round)
+        {
+            const auto& state = round % 2 == 0 ? stateA : stateB;
+            p->setStateInformation (state.getData(), (int) state.getSize());
+
+            juce::MemoryBlock afterRestore;
+            p->getStateInformation (afterRestore);
+            // A Generate pressed in the round before may rightly finish its loop after this restore.
+            const bool generatedJustBefore = round % 10 == 0 && round > 0;
+            if (savedRightAfterRestore && ! generatedJustBefore && afterRestore != state)
+            {
+                savedRightAfterRestore = false;
+                const auto a = pluginStateText (afterRestore), b = pluginStateText (state);
+                int at = 0;
+                while (at < a.length() && at < b.length() && a[at] == b[at])
+                    ++at;
+                std::cout << "  first difference at " << at << ":\n    saved    " << a.substring (at - 60, at + 60)
+                          << "\n    restored " << b.substring (at - 60, at + 60) << std::endl;
+            }
+
+            for (int i = 0; i < 20; ++i)
+                if (auto* parameter = parameters[(int) (random() % (unsigned) juce::jmin (116, parameters.size()))])
+                    parameter->setValueNotifyingHost ((float) (random() % 1000) / 1000.0f);
+
+            if (loopMode != nullptr)
+                loopMode->setValueNotifyingHost ((float) (random() % 4) / 3.0f);
+            if (generate != nullptr && round % 10 == 9)
+            {
+                generate->setValueNotifyingHost (1.0f);
+                generate->setValueNotifyingHost (0.0f);
+            }
+
+            juce::MemoryBlock saved;
+            p->getStateInformation (saved);
+            allSaved = allSaved && saved.getSize() > 9;
+
+            // Parameter changes reach a VST3 plug-in with its next blocks: let them arrive before
+            // the next restore, or they would rightly move the restored values again.
+            for (const auto target = blocks.load() + 3; blocks.load() < target;)
+                std::this_thread::yield();
+        }
+
+        stop = true;
+        audio.join();
+        p->releaseResources();
+        p.reset();
+    }
+
+    check (savedRightAfterRestore, "a save right after a restore on the host's thread returns the restored state");
+    check (allSaved, "states saved on the host's thread while the plug-in plays");
+    check (true, juce::String (instances) + " instances survived " + juce::String (rounds)
+                     + " rounds of restores, automation and saves on the host's thread");
+}
+
+/** Resident memory of the process, in bytes. */
+double residentBytes()
+{
+    std::ifstream statm ("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return (double) resident * (double) sysconf (_SC_PAGESIZE);
+}
+
+/** What each further prepared instance adds to the host's memory (a project has one per track). */
+void reportMemoryPerInstance (juce::AudioPluginFormat& format, const juce::PluginDescription& description)
+{
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+    juce::String error;
+
+    auto addOne = [&]
+    {
+        if (auto p = format.createInstanceFromDescription (description, 48000.0, 512, error))
+        {
+            p->prepareToPlay (48000.0, 512);
+            instances.push_back (std::move (p));
+        }
+    };
+
+    addOne();
+    addOne();
+    const auto before = residentBytes();
+    const auto heapBefore = mallinfo2().uordblks;
+    constexpr int further = 8;
+    for (int i = 0; i < further; ++i)
+        addOne();
+    const auto perInstance = (residentBytes() - before) / further / (1024.0 * 1024.0);
+    std::cout << "  heap of a further instance: " << (double) (mallinfo2().uordblks - heapBefore) / further / (1024.0 * 1024.0)
+              << " MB" << std::endl;
+
+    // Most of it is the 2048 MIDI-controller parameters of JUCE's VST3 wrapper, on the plug-in's
+    // side and on the host's (they carry incoming controllers, so they stay).
+    check (instances.size() == 2 + further, "instances for the memory figure load");
+    check (perInstance < 5.0, "a further prepared instance adds " + juce::String (perInstance, 2)
+                                  + " MB resident (" + juce::String (perInstance / 3.0, 2) + " of 3 MB)");
+    instances.clear();
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -260,6 +434,12 @@ int main (int argc, char** argv)
                 checkStartsFromInit (*instance);
             checkProcessing (*instance);
             checkState (*instance);
+        }
+
+        if (failures == 0 && formatName == "VST3")
+        {
+            checkHostThreadRestores (*format, description, 8, 200);
+            reportMemoryPerInstance (*format, description);
         }
     }
 
