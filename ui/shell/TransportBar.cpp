@@ -1,4 +1,4 @@
-#include "ui/TransportBar.h"
+#include "ui/shell/TransportBar.h"
 #include "core/StandaloneTransport.h"
 
 TransportBar::TransportBar (vx::StandaloneTransport& t) : transport (t)
