@@ -28,4 +28,5 @@ inline const juce::Colour toastDimming { 0xcc000000 };
 inline const juce::Colour previewNote { sequenceAccent };
 inline const juce::Colour previewGrid { 0x14ffffff };
 inline const juce::Colour hint { 0xff808080 };
+inline const juce::Colour transportBar { 0xff2d2d2d };
 } // namespace vx::palette
