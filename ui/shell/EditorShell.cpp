@@ -283,42 +283,44 @@ void EditorShell::buttonClicked (juce::Button* button)
 
 void EditorShell::presetButtonClicked()
 {
-    if (sideMenu.isVisible() || saveDialog.isVisible())
-    {
-        presetButton.setToggleState (false, juce::dontSendNotification);
-        return;
-    }
-
-    const auto open = presetButton.getToggleState();
-    if (open)
+    toggleOverlay (presetButton, presetBrowser, { &sideMenu, &saveDialog }, [this]
     {
         presetBrowser.setBounds (vx::layout::presetBrowser (getWidth()));
         presetBrowser.refresh();
-        shade.setAlpha (1.0f);
-    }
-
-    presetBrowser.setVisible (open);
-    shade.setVisible (open);
+    });
 }
 
 void EditorShell::cogClicked()
 {
-    if (presetBrowser.isVisible() || saveDialog.isVisible())
-    {
-        cogButton.setToggleState (false, juce::dontSendNotification);
-        return;
-    }
-
-    const auto open = cogButton.getToggleState();
-    if (open)
+    toggleOverlay (cogButton, sideMenu, { &presetBrowser, &saveDialog }, [this]
     {
         sideMenu.setBounds (vx::layout::sideMenu (getWidth(), getHeight()));
         sideMenu.refresh();
         sideMenu.setAlpha (1.0f);
+    });
+}
+
+void EditorShell::toggleOverlay (juce::Button& opener, juce::Component& overlay,
+                                 std::initializer_list<juce::Component*> others, const std::function<void()>& prepare)
+{
+    // One overlay at a time: the button refuses (and stays off) while another one is open.
+    for (auto* other : others)
+    {
+        if (other->isVisible())
+        {
+            opener.setToggleState (false, juce::dontSendNotification);
+            return;
+        }
+    }
+
+    const auto open = opener.getToggleState();
+    if (open)
+    {
+        prepare();
         shade.setAlpha (1.0f);
     }
 
-    sideMenu.setVisible (open);
+    overlay.setVisible (open);
     shade.setVisible (open);
 }
 

@@ -66,6 +66,8 @@ private:
     void sectionToggleClicked (juce::Button& clicked);
     void presetButtonClicked();
     void cogClicked();
+    void toggleOverlay (juce::Button& opener, juce::Component& overlay, std::initializer_list<juce::Component*> others,
+                        const std::function<void()>& prepare);
     void save();
 
     Vorlix3AudioProcessor& processor;
