@@ -7,26 +7,11 @@
 // change that alters what the user sees shows here.
 namespace
 {
-struct Run
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-Run runSnapshot (const juce::StringArray& args)
+vx::test::ProgramRun runSnapshot (const juce::StringArray& args)
 {
     juce::StringArray command { VX3_SNAPSHOT_PATH };
     command.addArray (args);
-
-    juce::ChildProcess process;
-    Run run;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-
-    run.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    run.exitCode = (int) process.getExitCode();
-    return run;
+    return vx::test::runProgram (command);
 }
 
 juce::File referenceFolder() { return juce::File (VX3_SOURCE_DIR).getChildFile ("tests/snapshots"); }
