@@ -39,8 +39,28 @@ set(VX3_PRODUCT_SOURCES
     playback/SwingGenerator.cpp
     ui/NotificationToast.cpp
     ui/Vorlix3AudioProcessorEditor.cpp
-    ui/LoopPreview.cpp
-    ui/TransportBar.cpp
     ui/MidiClip.cpp
+    ui/look/VX3DigitalLookAndFeel.cpp
+    ui/look/VXDefaultLookAndFeel.cpp
+    ui/look/VXFonts.cpp
+    ui/look/VXImages.cpp
+    ui/look/VXRectangles.cpp
+    ui/widgets/SectionHeader.cpp
+    ui/widgets/TopBarSection.cpp
+    ui/widgets/PlaybackModeDisplay.cpp
+    ui/widgets/PresetDropdown.cpp
+    ui/widgets/ModalBackground.cpp
+    ui/widgets/TextButtonDifferent.cpp
+    ui/widgets/ImageButtonBorder.cpp
+    ui/widgets/MomentaryButton.cpp
+    ui/shell/EditorLayout.cpp
+    ui/shell/EditorShell.cpp
+    ui/shell/HostDisplay.cpp
+    ui/shell/TransportBar.cpp
+    ui/sequence/LoopPreview.cpp
+    ui/sequence/SequenceSection.cpp
+    ui/overlays/PresetBrowser.cpp
+    ui/overlays/SavePresetModal.cpp
+    ui/overlays/SideMenuModal.cpp
 )
 list(TRANSFORM VX3_PRODUCT_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/../")

@@ -583,6 +583,8 @@ void Vorlix3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     const auto position = readPosition (numSamples);
     lastPosition = position;
+    hostBpm.store (position.getBpm().orFallback (0.0), std::memory_order_relaxed);
+    hostPlaying.store (position.getIsPlaying(), std::memory_order_relaxed);
 
     // The follower keeps the last time signature the host gave when a block brings none.
     if (const auto hostSignature = position.getTimeSignature())

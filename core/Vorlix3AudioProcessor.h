@@ -97,6 +97,21 @@ public:
     /** The transport of the Standalone app; nullptr inside a plug-in host. */
     vx::StandaloneTransport* getStandaloneTransport() noexcept { return ownTransport.get(); }
 
+    /** The host's tempo, time signature (0 / 0 when it gave none) and play state at the last block,
+        for the editor. */
+    struct HostState
+    {
+        double bpm;
+        int numerator, denominator;
+        bool playing;
+    };
+
+    HostState getHostState() const noexcept
+    {
+        return { hostBpm.load (std::memory_order_relaxed), hostNumerator.load (std::memory_order_relaxed),
+                 hostDenominator.load (std::memory_order_relaxed), hostPlaying.load (std::memory_order_relaxed) };
+    }
+
     /** The host's position in quarter notes at the last block, for the editor. */
     double getLastPpqPosition() const noexcept { return lastPpq.load (std::memory_order_relaxed); }
 
@@ -234,6 +249,8 @@ private:
     juce::AudioPlayHead::PositionInfo lastPosition;
     std::atomic<float> barPhase { 0.0f };
     std::atomic<double> lastPpq { 0.0 };
+    std::atomic<double> hostBpm { 0.0 };
+    std::atomic<bool> hostPlaying { false };
     std::unique_ptr<vx::StandaloneTransport> ownTransport;
     std::atomic<int> currentMode { -1 };
     int lastThruState = -1;

@@ -99,3 +99,82 @@ TEST (SharedNotificationToast, OneOverlayServesEveryUserInTheProcess)
     a->getToast (0)->sendSynchronousChangeMessage();
     EXPECT_EQ (b->getNumToasts(), 0);
 }
+
+TEST_F (NotificationToastTest, AsManyAsFitAreShownAndTheNewestCanAlwaysBeDismissed)
+{
+    // 800 pixels hold 13 toasts (the last from y 740 to 790).
+    ASSERT_EQ (overlay.getCapacity(), 13);
+
+    for (int i = 0; i < 20; ++i)
+        overlay.showError ("problem " + juce::String (i));
+
+    ASSERT_EQ (overlay.getNumToasts(), 20);
+    int shown = 0;
+    for (int i = 0; i < overlay.getNumToasts(); ++i)
+    {
+        auto* toast = overlay.getToast (i);
+        if (! toast->isVisible())
+            continue;
+
+        ++shown;
+        EXPECT_TRUE (overlay.getLocalBounds().contains (toast->getBounds())) << toast->getMessage();
+    }
+    EXPECT_EQ (shown, 13);
+    EXPECT_TRUE (overlay.getToast (19)->isVisible()) << "the newest is on show";
+    EXPECT_EQ (overlay.getToast (19)->getBounds(), juce::Rectangle<int> (10, 740, 780, 50));
+    EXPECT_FALSE (overlay.getToast (0)->isVisible()) << "the oldest waits";
+
+    // Dismissing the newest on show, one after the other, empties the overlay and unlocks the window.
+    while (overlay.getNumToasts() > 0)
+    {
+        const auto before = overlay.getNumToasts();
+        auto* newest = overlay.getToast (before - 1);
+        ASSERT_TRUE (newest->isVisible());
+        click (*newest, 780 - 10);
+        ASSERT_EQ (overlay.getNumToasts(), before - 1);
+    }
+    EXPECT_FALSE (overlay.isVisible());
+}
+
+TEST_F (NotificationToastTest, ARepeatedMessageIsCountedOnItsToast)
+{
+    overlay.showError ("Could not load the synth");
+    overlay.showInfo ("Preset saved");
+    overlay.showError ("Could not load the synth");
+    overlay.showInfo ("Could not load the synth");  // the same text as information is another message
+
+    ASSERT_EQ (overlay.getNumToasts(), 3);
+    EXPECT_EQ (overlay.getToast (0)->getMessage(), "Preset saved");
+    EXPECT_EQ (overlay.getToast (1)->getMessage(), "ERROR: Could not load the synth");
+    EXPECT_EQ (overlay.getToast (1)->getCount(), 2) << "moved to the newest place with its count";
+    EXPECT_EQ (overlay.getToast (2)->getKind(), Toast::information);
+    EXPECT_EQ (overlay.getToast (1)->getY(), 80);
+
+    click (*overlay.getToast (1), 780 - 10);
+    EXPECT_EQ (overlay.getNumToasts(), 2) << "one click dismisses the repeats together";
+}
+
+TEST_F (NotificationToastTest, TheOldestGoBeyondTheLimit)
+{
+    for (int i = 0; i < NotificationToast::maxToasts + 5; ++i)
+        overlay.showInfo ("note " + juce::String (i));
+
+    ASSERT_EQ (overlay.getNumToasts(), NotificationToast::maxToasts);
+    EXPECT_EQ (overlay.getToast (0)->getMessage(), "note 5");
+}
+
+TEST_F (NotificationToastTest, ManyThreadsPostingAtOnceAllArrive)
+{
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back ([this, t]
+                              {
+                                  for (int i = 0; i < 10; ++i)
+                                      overlay.showError ("worker " + juce::String (t) + " message " + juce::String (i));
+                              });
+    for (auto& w : workers)
+        w.join();
+
+    EXPECT_TRUE (vx::test::runMessagesUntil ([this] { return overlay.getNumToasts() == 40; }));
+    EXPECT_TRUE (overlay.isVisible());
+}

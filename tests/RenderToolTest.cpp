@@ -6,11 +6,7 @@
 
 namespace
 {
-struct Result
-{
-    int exitCode = -1;
-    juce::String output;
-};
+using Result = vx::test::ProgramRun;
 
 /** Runs the renderer with its files kept below the test run's folder, where no factory preset is
     installed: it starts from the parameter defaults, whatever this machine has installed. */
@@ -23,16 +19,7 @@ Result runRender (juce::StringArray args)
     }
 
     args.insert (0, VX3_RENDER_PATH);
-    juce::ChildProcess process;
-    Result result;
-
-    if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return result;
-
-    result.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    result.exitCode = (int) process.getExitCode();
-    return result;
+    return vx::test::runProgram (args);
 }
 
 juce::File scratch (const juce::String& name)

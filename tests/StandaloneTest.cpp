@@ -84,13 +84,19 @@ TEST (Editor, ShowsTheLoopAndGenerates)
     EXPECT_EQ (editor->getWidth(), 800);
     EXPECT_EQ (editor->getHeight(), 800);
 
-    auto* generate = dynamic_cast<juce::Button*> ([&]() -> juce::Component*
+    // The Generate button lies in the Sequence section, somewhere below the window.
+    std::function<juce::Button* (juce::Component&)> findGenerate = [&] (juce::Component& parent) -> juce::Button*
     {
-        for (auto* child : editor->getChildren())
+        for (auto* child : parent.getChildren())
+        {
             if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == "Generate")
                 return button;
+            if (auto* found = findGenerate (*child))
+                return found;
+        }
         return nullptr;
-    }());
+    };
+    auto* generate = findGenerate (*editor);
     ASSERT_NE (generate, nullptr);
 
     generate->triggerClick();

@@ -15,6 +15,16 @@ juce::File testRoot();
 juce::File builtInitPreset();
 void installFactoryPresets();
 
+/** What a program run by a test printed (standard output and error) and how it ended. */
+struct ProgramRun
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+/** Runs a built program (the first item is its path) to its end; -1 when it could not start. */
+ProgramRun runProgram (const juce::StringArray& command, int timeoutMs = 60000);
+
 /** The log file of the test run. */
 juce::File logFile();
 

@@ -36,6 +36,20 @@ void installFactoryPresets()
 }
 juce::File logFile() { return AppPaths::logFile(); }
 
+ProgramRun runProgram (const juce::StringArray& command, int timeoutMs)
+{
+    juce::ChildProcess process;
+    ProgramRun run;
+
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return run;
+
+    run.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (timeoutMs);
+    run.exitCode = (int) process.getExitCode();
+    return run;
+}
+
 void runPendingMessages()
 {
     while (juce::dispatchNextMessageOnSystemQueue (true)) {}

@@ -1,18 +1,32 @@
 #include "ui/NotificationToast.h"
+#include "ui/look/VXPalette.h"
+
+namespace
+{
+constexpr int toastTop = 20, toastPitch = 60, toastHeight = 50, toastMargin = 10;
+}
 
 Toast::Toast (const juce::String& m, int k) : message (m), kind (k) {}
 
 void Toast::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colour::fromString (kind == error ? "#FFbc2c2c" : "#FF2bbc6a"));
+    g.setColour (kind == error ? vx::palette::toastError : vx::palette::toastInformation);
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 5.0f);
 
-    g.setColour (juce::Colours::white);
+    g.setColour (vx::palette::text);
     g.setFont (18.0f);
-    g.drawText (message, 5, 5, getWidth() - 10, getHeight() - 10, juce::Justification::centredLeft, true);
+    const auto shown = count > 1 ? message + " (" + juce::String (count) + "x)" : message;
+    g.drawText (shown, 5, 5, getWidth() - 10, getHeight() - 10, juce::Justification::centredLeft, true);
 
     g.setFont (20.0f);
-    g.drawText ("DISMISS", getWidth() - dismissWidth, 0, 60, getHeight(), juce::Justification::centred, false);
+    // Squeezed sideways rather than cut when the typeface runs wider than the space.
+    g.drawFittedText ("DISMISS", getWidth() - dismissWidth, 0, 60, getHeight(), juce::Justification::centred, 1, 0.5f);
+}
+
+void Toast::addRepeat()
+{
+    ++count;
+    repaint();
 }
 
 void Toast::mouseDown (const juce::MouseEvent& e)
@@ -25,6 +39,9 @@ void Toast::mouseDown (const juce::MouseEvent& e)
 //==============================================================================
 NotificationToast::NotificationToast()
 {
+    // Posts from other threads take a weak reference: its shared part is made here, on the
+    // message thread, never lazily by two posting threads at once.
+    masterReference.getSharedPointer (this);
     setVisible (false);
     setInterceptsMouseClicks (true, true);
 }
@@ -60,23 +77,58 @@ void NotificationToast::show (const juce::String& text, int kind)
     // Logger::writeToLog falls back to the debugger output when no logger is set.
     juce::Logger::writeToLog (text);
 
-    auto* toast = toasts.add (std::make_unique<Toast> (text, kind));
-    addAndMakeVisible (toast);
-    toast->addChangeListener (this);
+    Toast* repeated = nullptr;
+    for (auto* toast : toasts)
+        if (toast->getMessage() == text && toast->getKind() == kind)
+            repeated = toast;
+
+    if (repeated != nullptr)
+    {
+        repeated->addRepeat();
+        toasts.move (toasts.indexOf (repeated), -1);
+    }
+    else
+    {
+        if (toasts.size() >= maxToasts)
+            toasts.remove (0);
+
+        auto* toast = toasts.add (std::make_unique<Toast> (text, kind));
+        addChildComponent (toast);
+        toast->addChangeListener (this);
+    }
 
     setVisible (true);
     layOut();
 }
 
+void NotificationToast::dismissAll()
+{
+    toasts.clear();
+    setVisible (false);
+}
+
 void NotificationToast::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 204));
+    g.fillAll (vx::palette::toastDimming);
+}
+
+int NotificationToast::getCapacity() const noexcept
+{
+    return juce::jmax (1, (getHeight() - toastTop - toastHeight) / toastPitch + 1);
 }
 
 void NotificationToast::resized()
 {
+    // The newest that fit are shown, in order of arrival; older ones wait hidden.
+    const auto firstShown = juce::jmax (0, toasts.size() - getCapacity());
+
     for (int i = 0; i < toasts.size(); ++i)
-        toasts.getUnchecked (i)->setBounds (10, 20 + 60 * i, getWidth() - 20, 50);
+    {
+        auto* toast = toasts.getUnchecked (i);
+        const auto slot = i - firstShown;
+        toast->setVisible (slot >= 0);
+        toast->setBounds (toastMargin, toastTop + toastPitch * juce::jmax (0, slot), getWidth() - 2 * toastMargin, toastHeight);
+    }
 }
 
 void NotificationToast::changeListenerCallback (juce::ChangeBroadcaster* source)

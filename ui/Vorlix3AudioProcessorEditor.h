@@ -1,38 +1,38 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "ui/look/VXDefaultLookAndFeel.h"
+#include "ui/shell/EditorShell.h"
+#include "ui/shell/TransportBar.h"
 
-#include "ui/LoopPreview.h"
-#include "ui/NotificationToast.h"
-#include "ui/TransportBar.h"
+#include <juce_audio_processors/juce_audio_processors.h>
 
 class Vorlix3AudioProcessor;
 
-/** The plug-in window: fixed width 800, height 800 (or 550 when collapsed). */
+/** The plug-in window: the editor shell, and above it the Standalone app's own transport. Its size
+    follows the shell's (800 wide, 800 or 550 high, plus the transport bar in the app). */
 class Vorlix3AudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
-    static constexpr int editorWidth = 800;
-    static constexpr int fullHeight = 800;
+    static constexpr int transportBarHeight = 36;
 
     Vorlix3AudioProcessorEditor (Vorlix3AudioProcessor&, juce::AudioProcessorValueTreeState&);
     ~Vorlix3AudioProcessorEditor() override;
 
-    void paint (juce::Graphics&) override;
     void resized() override;
+    void childBoundsChanged (juce::Component*) override;
     bool keyPressed (const juce::KeyPress&) override;
 
+    EditorShell& getShell() noexcept { return *shell; }
     NotificationToast& getNotifications() noexcept { return *toasts; }
 
 private:
+    void fitToShell();
+
     Vorlix3AudioProcessor& processor;
-    juce::AudioProcessorValueTreeState& parameters;
-    std::unique_ptr<TransportBar> transportBar;
-    juce::TextButton generateButton { "Generate" };
-    juce::ComboBox modeBox;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> modeAttachment;
-    LoopPreview preview { processor };
+    juce::SharedResourcePointer<vx::DefaultLookAndFeel> defaultLook;  // before every child
     juce::SharedResourcePointer<NotificationToast> toasts;
+    std::unique_ptr<TransportBar> transportBar;
+    std::unique_ptr<EditorShell> shell;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vorlix3AudioProcessorEditor)
 };

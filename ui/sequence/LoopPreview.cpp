@@ -1,5 +1,6 @@
-#include "ui/LoopPreview.h"
+#include "ui/sequence/LoopPreview.h"
 #include "core/Vorlix3AudioProcessor.h"
+#include "ui/look/VXPalette.h"
 
 LoopPreview::LoopPreview (Vorlix3AudioProcessor& p) : processor (p)
 {
@@ -11,10 +12,13 @@ void LoopPreview::timerCallback()
 {
     const auto signature = processor.getTimeSignature();
     const auto beats = processor.getParameterState().getRawParameterValue ("looplength")->load();
-    loopTicks = vx::loopLengthInTicks (signature.denominator, beats);
+    const auto newLoopTicks = vx::loopLengthInTicks (signature.denominator, beats);
+    bool redrawAll = newLoopTicks != loopTicks;
+    loopTicks = newLoopTicks;
 
     if (processor.loopLengthChanged.exchange (false))
     {
+        redrawAll = true;
         notes.clear();
         lowest = 127;
         highest = 0;
@@ -45,16 +49,30 @@ void LoopPreview::timerCallback()
 
     const auto* transport = processor.getStandaloneTransport();
     const bool playing = transport == nullptr || transport->isPlaying();
+    const auto previousTick = playTick;
     playTick = playing && processor.getCurrentMode() == Vorlix3AudioProcessor::modeLoop
                    ? std::fmod (processor.getLastPpqPosition() * vx::ticksPerQuarter, loopTicks)
                    : -1.0;
-    repaint();
+
+    // Between new loops only the play head moves: repaint the columns it left and reached.
+    if (redrawAll)
+        repaint();
+    else if (playTick != previousTick)
+        for (auto tick : { previousTick, playTick })
+            if (tick >= 0.0)
+                repaint (playHeadColumn (tick));
+}
+
+juce::Rectangle<int> LoopPreview::playHeadColumn (double tick) const
+{
+    const auto x = (int) ((float) (tick / loopTicks) * (float) getWidth());
+    return { x - 1, 0, 3, getHeight() };
 }
 
 void LoopPreview::paint (juce::Graphics& g)
 {
     const auto area = getLocalBounds().toFloat();
-    g.setColour (juce::Colour::fromString ("#ff262626"));
+    g.setColour (vx::palette::sunken);
     g.fillRoundedRectangle (area, 4.0f);
 
     const auto span = (float) juce::jmax (1, highest - lowest + 1);
@@ -63,11 +81,11 @@ void LoopPreview::paint (juce::Graphics& g)
 
     // Beat lines.
     const auto beatTicks = 4.0 * vx::ticksPerQuarter / processor.getTimeSignature().denominator;
-    g.setColour (juce::Colours::white.withAlpha (0.08f));
+    g.setColour (vx::palette::previewGrid);
     for (double beat = beatTicks; beat < loopTicks; beat += beatTicks)
         g.drawVerticalLine ((int) xOf (beat), area.getY(), area.getBottom());
 
-    g.setColour (juce::Colour::fromString ("#ff00a1ff"));
+    g.setColour (vx::palette::previewNote);
     for (const auto& note : notes)
     {
         const auto y = area.getBottom() - (float) (note.pitch - lowest + 1) * rowHeight;
@@ -77,13 +95,13 @@ void LoopPreview::paint (juce::Graphics& g)
 
     if (playTick >= 0.0)
     {
-        g.setColour (juce::Colours::white);
+        g.setColour (vx::palette::text);
         g.drawVerticalLine ((int) xOf (playTick), area.getY(), area.getBottom());
     }
 
     if (notes.empty())
     {
-        g.setColour (juce::Colours::grey);
+        g.setColour (vx::palette::hint);
         g.setFont (16.0f);
         g.drawText ("No loop yet: press Generate", getLocalBounds(), juce::Justification::centred);
     }

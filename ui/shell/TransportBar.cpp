@@ -1,5 +1,6 @@
-#include "ui/TransportBar.h"
+#include "ui/shell/TransportBar.h"
 #include "core/StandaloneTransport.h"
+#include "ui/look/VXPalette.h"
 
 TransportBar::TransportBar (vx::StandaloneTransport& t) : transport (t)
 {
@@ -10,6 +11,9 @@ TransportBar::TransportBar (vx::StandaloneTransport& t) : transport (t)
     tempo.setRange (20.0, 400.0, 1.0);
     tempo.setValue (transport.getTempo(), juce::dontSendNotification);
     tempo.setTextValueSuffix (" bpm");
+    tempo.setColour (juce::Slider::textBoxTextColourId, vx::palette::text);
+    tempo.setColour (juce::Slider::textBoxBackgroundColourId, vx::palette::background);
+    tempo.setColour (juce::Slider::textBoxOutlineColourId, vx::palette::raised);
     tempo.onValueChange = [this] { transport.setTempo (tempo.getValue()); };
     addAndMakeVisible (tempo);
 
@@ -26,7 +30,7 @@ TransportBar::TransportBar (vx::StandaloneTransport& t) : transport (t)
     addAndMakeVisible (numerator);
     addAndMakeVisible (denominator);
 
-    hint.setColour (juce::Label::textColourId, juce::Colours::grey);
+    hint.setColour (juce::Label::textColourId, vx::palette::hint);
     addAndMakeVisible (hint);
 
     startTimerHz (10);
@@ -53,5 +57,5 @@ void TransportBar::resized()
 
 void TransportBar::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour::fromString ("#ff2d2d2d"));
+    g.fillAll (vx::palette::transportBar);
 }

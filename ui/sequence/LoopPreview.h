@@ -16,6 +16,7 @@ public:
 
 private:
     void timerCallback() override;
+    juce::Rectangle<int> playHeadColumn (double tick) const;
 
     struct Note
     {

@@ -1,0 +1,143 @@
+#include "VXSnapshotScenarios.h"
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace vx::snapshot
+{
+Sequence fixedLoop()
+{
+    // Two bars of a rising and falling figure in eighths, with a held chord at the end.
+    SequenceBuilder builder;
+    const int pitches[] = { 60, 64, 67, 72, 71, 67, 64, 62, 60, 62, 64, 65, 67, 69, 71, 72 };
+    constexpr double eighth = ticksPerQuarter / 2.0;
+
+    for (int i = 0; i < 12; ++i)
+    {
+        builder.add (juce::MidiMessage::noteOn (1, pitches[i], (juce::uint8) (80 + 3 * i)), eighth * i);
+        builder.add (juce::MidiMessage::noteOff (1, pitches[i]), eighth * i + eighth * 0.8);
+    }
+
+    for (int pitch : { 55, 59, 62, 67 })
+    {
+        builder.add (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) 90), eighth * 12);
+        builder.add (juce::MidiMessage::noteOff (1, pitch), eighth * 16 - 1.0);
+    }
+
+    return builder.build();
+}
+
+Session::Session()
+{
+    processor.getParameterState().getParameter ("looplength")->setValueNotifyingHost (
+        processor.getParameterState().getParameterRange ("looplength").convertTo0to1 (8.0f));
+    processor.setCurrentSequence (fixedLoop(), true);
+
+    host.transport.setTempo (120.0);
+    host.transport.setTimeSignature (4, 4);
+    host.transport.play();
+    for (int block = 0; block < 100; ++block)
+        host.processBlock();
+
+    editor.reset (dynamic_cast<Vorlix3AudioProcessorEditor*> (processor.createEditor()));
+    jassert (editor != nullptr);
+
+    shell().usableDisplayHeight = [] { return std::optional<int>(); };
+    shell().applySize();
+    settle();
+}
+
+Session::~Session()
+{
+    juce::SharedResourcePointer<NotificationToast>()->dismissAll();
+    editor = nullptr;
+}
+
+void Session::settle (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+
+    shell().updateHostDisplay();
+}
+
+juce::Image Session::snapshot()
+{
+    return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+}
+
+juce::Component& Session::child (const juce::String& id)
+{
+    auto* found = shell().findChildWithID (id);
+    jassert (found != nullptr);
+    return *found;
+}
+
+void Session::click (const juce::String& id)
+{
+    if (auto* button = dynamic_cast<juce::Button*> (&child (id)))
+        button->triggerClick();
+
+    settle (60);
+}
+
+const std::vector<Scenario>& scenarios()
+{
+    static const std::vector<Scenario> all {
+        { "full", "the window at 800 x 800 with a loop playing", [] (Session&) {} },
+        { "collapsed", "800 x 550 on a small display: Sequence open, Parameters closed",
+          [] (Session& s)
+          {
+              s.shell().usableDisplayHeight = [] { return std::optional<int> (600); };
+              s.shell().applySize();
+          } },
+        { "collapsed-parameters", "800 x 550 after the Parameters arrow: Parameters open, Sequence closed",
+          [] (Session& s)
+          {
+              s.shell().usableDisplayHeight = [] { return std::optional<int> (600); };
+              s.shell().applySize();
+              s.click ("parametersToggle");
+          } },
+        { "toasts", "two stacked toasts, an error and an information",
+          [] (Session& s)
+          {
+              auto& toasts = s.editor->getNotifications();
+              toasts.showError ("Could not read the preset file");
+              toasts.showInfo ("Preset saved: Bright Arpeggio");
+          } },
+        { "preset-browser", "the preset list open below the top bar", [] (Session& s) { s.click ("presetName"); } },
+        { "side-menu", "the settings menu open from the cog", [] (Session& s) { s.click ("cog"); } },
+        { "save-as", "the Save As dialog", [] (Session& s) { s.click ("saveAs"); } },
+    };
+    return all;
+}
+
+juce::StringArray names()
+{
+    juce::StringArray result;
+    for (auto& s : scenarios())
+        result.add (s.name);
+    return result;
+}
+
+juce::Image render (const juce::String& name)
+{
+    for (auto& scenario : scenarios())
+    {
+        if (scenario.name == name)
+        {
+            Session session;
+            scenario.setUp (session);
+            session.settle();
+            return session.snapshot();
+        }
+    }
+
+    return {};
+}
+} // namespace vx::snapshot

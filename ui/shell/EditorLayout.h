@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <optional>
+
+/** The editor's fixed pixel layout as named numbers, and the column of sections it lays out with
+    a flex box. Pure functions: tested as numbers. */
+namespace vx::layout
+{
+constexpr int editorWidth = 800;
+constexpr int fullHeight = 800;
+constexpr int collapsedHeight = 550;
+constexpr int collapseThreshold = 700;  // heights above this show Sequence and Parameters together
+constexpr int topBarHeight = 30;
+constexpr int sideMenuWidth = 280;
+constexpr int presetBrowserHeight = 350;
+constexpr int toggleOffset = 720;  // the section toggles sit at the right end of their title bars
+
+// Grow factors of the three sections in the column.
+constexpr float playbackGrow = 17.0f, sequenceGrow = 40.0f, parametersGrow = 35.0f;
+
+inline const juce::Rectangle<int> saveButton { 520, 4, 50, 22 };
+inline const juce::Rectangle<int> saveAsButton { 590, 4, 50, 22 };
+inline const juce::Rectangle<int> tempoLabel { 70, 4, 50, 22 };
+inline const juce::Rectangle<int> tempoCaption { 115, 4, 50, 22 };
+inline const juce::Rectangle<int> signatureLabel { 170, 4, 100, 22 };
+inline const juce::Rectangle<int> playIndicator { 25, 4, 35, 22 };
+inline const juce::Rectangle<int> presetName { 300, 4, 200, 22 };
+inline const juce::Rectangle<int> title { 550, 105, 225, 40 };
+
+inline juce::Rectangle<int> topBar (int w) { return { 0, 0, w, topBarHeight }; }
+inline juce::Rectangle<int> presetBrowser (int w) { return { 0, topBarHeight, w, presetBrowserHeight }; }
+inline juce::Rectangle<int> sideMenu (int w, int h) { return { w - sideMenuWidth, 0, sideMenuWidth, h }; }
+inline juce::Rectangle<int> cog (int w) { return { w - 22, 4, 22, 22 }; }
+
+/** The editor's height: collapsed when asked to, or when the display's usable height is known and
+    below the threshold. With no display to ask (headless, some hosts) the full height. */
+int editorHeight (std::optional<int> usableDisplayHeight, bool forceCollapse);
+
+/** The rows of the section column, as the flex box lays them out in (0, 0, w, h). A closed
+    section's content rectangle is empty. */
+struct SectionRows
+{
+    juce::Rectangle<int> playbackBar, playback, sequenceBar, sequence, parametersBar, parameters;
+};
+
+SectionRows layOutSections (juce::Rectangle<int> area, bool sequenceOpen, bool parametersOpen);
+
+/** A section toggle's place on its title bar. */
+juce::Rectangle<int> sectionToggle (juce::Rectangle<int> titleBar);
+} // namespace vx::layout

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "ui/NotificationToast.h"
+#include "ui/look/VX3DigitalLookAndFeel.h"
+#include "ui/overlays/PresetBrowser.h"
+#include "ui/overlays/SavePresetModal.h"
+#include "ui/overlays/SideMenuModal.h"
+#include "ui/playback/PlaybackSection.h"
+#include "ui/selectors/SelectorSelector.h"
+#include "ui/sequence/SequenceSection.h"
+#include "ui/shell/HostDisplay.h"
+#include "ui/widgets/ModalBackground.h"
+#include "ui/widgets/PlaybackModeDisplay.h"
+#include "ui/widgets/PresetDropdown.h"
+#include "ui/widgets/SectionHeader.h"
+#include "ui/widgets/TopBarSection.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
+
+class Vorlix3AudioProcessor;
+
+/** The plug-in window's content, 800 pixels wide and 800 or 550 high: the top bar, the three
+    sections under their title bars (collapsing to one of Sequence and Parameters at 550), the
+    overlays and the shared notification overlay on top. It owns, lays out and routes; the sections
+    do the work.
+
+    Children carry component ids ("save", "cog", "sequenceBar", "sequence", ...) so that tests and
+    snapshot scenarios can reach them. */
+class EditorShell : public juce::Component,
+                    private juce::Timer,
+                    private juce::Button::Listener,
+                    private juce::ChangeListener
+{
+public:
+    EditorShell (Vorlix3AudioProcessor&, juce::AudioProcessorValueTreeState&);
+    ~EditorShell() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** Reads the display settings, then applySize. */
+    void applySettings();
+
+    /** Sets the height from the display and the "forceCollapse" setting. */
+    void applySize();
+
+    /** The section column at the current height. */
+    void layoutSections();
+
+    /** The timer's work: the top bar's tempo, time signature and play indicator. */
+    void updateHostDisplay();
+
+    /** Where the usable height of the first display comes from; nothing when there is no display.
+        Replaceable, so a test or a snapshot does not depend on the screen it runs on. */
+    std::function<std::optional<int>()> usableDisplayHeight;
+
+    bool areTooltipsShown() const noexcept { return showTooltips; }
+
+private:
+    void buttonClicked (juce::Button*) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void timerCallback() override;
+
+    void sectionToggleClicked (juce::Button& clicked);
+    void presetButtonClicked();
+    void cogClicked();
+    void toggleOverlay (juce::Button& opener, juce::Component& overlay, std::initializer_list<juce::Component*> others,
+                        const std::function<void()>& prepare);
+    void save();
+
+    Vorlix3AudioProcessor& processor;
+    vx::VXPresetManager2& presets;
+
+    // Look-and-feels first: the children that use them are destroyed before them.
+    VX3DigitalLookAndFeel parametersLook, sequenceLook, playbackLook, topBarLook;
+    juce::SharedResourcePointer<juce::TooltipWindow> tooltips;
+
+    SectionHeader parametersBar { "Parameters" };
+    SelectorSelector parametersSection;
+    SectionHeader sequenceBar { "Sequence" };
+    SequenceSection sequenceSection;
+    SectionHeader playbackBar { "Playback" };
+    PlaybackSection playbackSection;
+    juce::ImageButton parametersToggle, sequenceToggle;
+
+    TopBarSection topBar;
+    juce::TextButton saveButton { "Save" }, saveAsButton { "Save As" };
+    juce::Label tempoLabel, bpmCaption, signatureLabel;
+    PlaybackModeDisplay playIndicator;
+
+    ModalBackground shade;
+    PresetBrowser presetBrowser;
+    SavePresetModal saveDialog;
+    PresetDropdown presetButton;
+    SideMenuModal sideMenu;
+    juce::ImageButton cogButton;
+    juce::SharedResourcePointer<NotificationToast> toasts;
+
+    vx::HostDisplay shownHost { "---", "- / -", false };
+    bool showTooltips = true, showAnimations = true;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorShell)
+};

@@ -1,0 +1,8 @@
+#include "ui/widgets/ImageButtonBorder.h"
+
+void ImageButtonBorder::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    getLookAndFeel().drawButtonBackground (g, *this, findColour (juce::TextButton::buttonColourId),
+                                           shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+    juce::ImageButton::paintButton (g, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+}

@@ -1,0 +1,7 @@
+#include "ui/widgets/ModalBackground.h"
+#include "ui/look/VXPalette.h"
+
+void ModalBackground::paint (juce::Graphics& g)
+{
+    g.fillAll (vx::palette::shade);
+}
