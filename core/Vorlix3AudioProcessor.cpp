@@ -309,6 +309,41 @@ void Vorlix3AudioProcessor::makeCurrent (PreparedLoop loop, bool addToHistory)
         sequenceHistory.back().swapWith (loop.historyCopy);
         historyIndex = (int) sequenceHistory.size() - 1;
     }
+
+    // loop now holds what was current before.
+    loop.text = {};
+    retire (std::move (loop));
+}
+
+void Vorlix3AudioProcessor::retire (PreparedLoop loop)
+{
+    constexpr int smallLoopEvents = 20000;
+    if (loop.sequence.getNumEvents() < smallLoopEvents && loop.historyCopy.getNumEvents() < smallLoopEvents)
+        return; // freed here and now
+
+    std::vector<PreparedLoop> freeNow;
+    {
+        const juce::ScopedLock sl (generatedLock);
+        retiredLoops.push_back (std::move (loop));
+
+        // Without a generation thread to free them (loading presets again and again), a few at most wait.
+        if (retiredLoops.size() > 2)
+            freeNow.swap (retiredLoops);
+    }
+}
+
+void Vorlix3AudioProcessor::freeRetiredLoops()
+{
+    std::vector<PreparedLoop> retired;
+    {
+        const juce::ScopedLock sl (generatedLock);
+        retired.swap (retiredLoops);
+    }
+}
+
+void Vorlix3AudioProcessor::generatorIdle()
+{
+    freeRetiredLoops();
 }
 
 void Vorlix3AudioProcessor::discardGeneratedLoops()
@@ -321,6 +356,7 @@ void Vorlix3AudioProcessor::discardGeneratedLoops()
 void Vorlix3AudioProcessor::loopStarting()
 {
     runEpoch = sequenceEpoch.load();
+    freeRetiredLoops();
 }
 
 void Vorlix3AudioProcessor::loopGenerated (vx::Sequence sequence)

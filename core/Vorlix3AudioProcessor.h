@@ -128,6 +128,7 @@ public:
     void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override;
     void valueTreeRedirected (juce::ValueTree&) override;
     void loopStarting() override;
+    void generatorIdle() override;
     void loopGenerated (vx::Sequence sequence) override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -183,6 +184,8 @@ private:
     void restoreSequence (vx::Sequence sequence);
     void makeCurrent (PreparedLoop loop, bool addToHistory);
     void discardGeneratedLoops();
+    void retire (PreparedLoop loop);
+    void freeRetiredLoops();
     void applyRestoredState (vx::StateExchange::State restored);
     void applyPendingRestore();
     void refreshStateSnapshot();
@@ -241,6 +244,10 @@ private:
     juce::CriticalSection generatedLock;
     std::vector<PreparedLoop> generatedLoops;
     std::atomic<juce::uint32> sequenceEpoch { 0 };
+
+    // Loops that were current, freed on the generation thread: a large one takes the message
+    // thread tens of milliseconds to free.
+    std::vector<PreparedLoop> retiredLoops;
     juce::uint32 runEpoch = 0; // generation thread
 
     vx::StateExchange stateExchange;

@@ -50,7 +50,11 @@ void LoopGenerator::run()
     while (! threadShouldExit())
     {
         if (! wake.wait (100) || threadShouldExit())
+        {
+            if (auto* l = listener.load(); l != nullptr && ! threadShouldExit())
+                l->generatorIdle();
             continue;
+        }
 
         busy = true;
         pending = false;

@@ -35,6 +35,8 @@ public:
         virtual ~Listener() = default;
         /** On the generation thread, before a run reads any setting. */
         virtual void loopStarting() {}
+        /** On the generation thread, about every 100 ms while no loop is asked for. */
+        virtual void generatorIdle() {}
         virtual void loopGenerated (Sequence sequence) = 0;
     };
 

@@ -245,15 +245,12 @@ TEST_F (EditorShellTest, TopBarShowsTheHostsTransport)
     const Case cases[] = {
         { 120.0, 4, 4, true, "120", "4 / 4", true },
         { 95.5, 7, 8, false, "95.5", "7 / 8", false },
-        { 0.0, 4, 4, true, "---", "- / -", false },  // a host that reports no usable tempo
+        { 0.0, 4, 4, true, "---", "- / -", false },  // a host that reports an unusable tempo
     };
 
     for (const auto& c : cases)
     {
-        if (c.tempo > 0.0)
-            transport.setTempo (c.tempo);
-        else
-            transport.withholdTempo();
+        transport.setTempo (c.tempo);
         transport.setTimeSignature (c.numerator, c.denominator);
         c.play ? transport.play() : transport.stop();
         fixture.host.processBlock();

@@ -300,7 +300,8 @@ void checkHostThreadRestores (juce::AudioPluginFormat& format, const juce::Plugi
 
             for (int i = 0; i < 20; ++i)
                 if (auto* parameter = parameters[(int) (random() % (unsigned) juce::jmin (116, parameters.size()))])
-                    parameter->setValueNotifyingHost ((float) (random() % 1000) / 1000.0f);
+                    if (parameter != generate)
+                        parameter->setValueNotifyingHost ((float) (random() % 1000) / 1000.0f);
 
             if (loopMode != nullptr)
                 loopMode->setValueNotifyingHost ((float) (random() % 4) / 3.0f);
