@@ -2,6 +2,7 @@
 #include "core/VXParameters.h"
 #include "core/VXStateChunk.h"
 #include "core/VXSystemInfo.h"
+#include "platform/VXCrashHandler.h"
 #include "presets/VXPresetFormat.h"
 #include "ui/Vorlix3AudioProcessorEditor.h"
 
@@ -355,6 +356,7 @@ void Vorlix3AudioProcessor::discardGeneratedLoops()
 
 void Vorlix3AudioProcessor::loopStarting()
 {
+    vx::CrashHandler::useAlternateStackOnThisThread();
     runEpoch = sequenceEpoch.load();
     freeRetiredLoops();
 }

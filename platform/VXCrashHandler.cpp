@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,6 +19,43 @@ char logPath[4096] {};
 struct sigaction previousActions[numFatalSignals] {};
 volatile sig_atomic_t handling = 0;
 bool installed = false;
+
+/** A stack of its own for the handler on one thread, so a stack overflow there still writes its
+    report. A thread that already has one (some hosts give their threads one) keeps it. */
+struct AlternateStack
+{
+    static constexpr size_t size = 64 * 1024;
+
+    AlternateStack()
+    {
+        stack_t current {};
+        if (::sigaltstack (nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0)
+            return;
+
+        memory = std::make_unique<char[]> (size);
+        stack_t ours {};
+        ours.ss_sp = memory.get();
+        ours.ss_size = size;
+        if (::sigaltstack (&ours, nullptr) != 0)
+            memory.reset();
+    }
+
+    ~AlternateStack()
+    {
+        if (memory == nullptr)
+            return;
+
+        stack_t current {};
+        if (::sigaltstack (nullptr, &current) == 0 && current.ss_sp == memory.get() && (current.ss_flags & SS_ONSTACK) == 0)
+        {
+            stack_t off {};
+            off.ss_flags = SS_DISABLE;
+            ::sigaltstack (&off, nullptr);
+        }
+    }
+
+    std::unique_ptr<char[]> memory;
+};
 
 std::mutex& installLock()
 {
@@ -92,9 +130,11 @@ void CrashHandler::install (const juce::File& logFile)
     void* frames[4];
     ::backtrace (frames, 4);
 
+    CrashHandler::useAlternateStackOnThisThread();
+
     struct sigaction action {};
     action.sa_sigaction = onFatalSignal;
-    action.sa_flags = SA_SIGINFO;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset (&action.sa_mask);
 
     for (int i = 0; i < numFatalSignals; ++i)
@@ -111,10 +151,23 @@ void CrashHandler::uninstall()
     if (! installed)
         return;
 
+    // A handler someone installed after ours stays: putting back what was there before ours
+    // would remove theirs.
     for (int i = 0; i < numFatalSignals; ++i)
-        ::sigaction (fatalSignals[i], &previousActions[i], nullptr);
+    {
+        struct sigaction current {};
+        if (::sigaction (fatalSignals[i], nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) != 0
+            && current.sa_sigaction == onFatalSignal)
+            ::sigaction (fatalSignals[i], &previousActions[i], nullptr);
+    }
 
     installed = false;
+}
+
+void CrashHandler::useAlternateStackOnThisThread()
+{
+    thread_local AlternateStack stack;
+    juce::ignoreUnused (stack);
 }
 
 bool CrashHandler::isInstalled()

@@ -15,7 +15,12 @@ struct CrashHandler
     static constexpr const char* separatorText = "-------------------";
 
     static void install (const juce::File& logFile);
+    /** Puts back the handlers that were there before, for each signal whose handler is still ours. */
     static void uninstall();
+
+    /** Gives the calling thread a stack of its own for the handler (the installing thread gets one),
+        so a stack overflow on it still leaves a report. */
+    static void useAlternateStackOnThisThread();
     static bool isInstalled();
 };
 } // namespace vx

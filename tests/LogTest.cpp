@@ -120,8 +120,20 @@ namespace
 {
 void hostHandler (int) { ::_exit (42); }
 
+volatile int depth = 0;
+
+int overflowTheStack (int n)
+{
+    volatile char frame[1024];
+    frame[0] = (char) n;
+    depth = depth + 1;
+    return overflowTheStack (n + 1) + frame[0];
+}
+
+enum class Crash { nullWrite, stackOverflow };
+
 /** Crashes a child process with the handler installed; returns its wait status. */
-int crashChild (const juce::File& logFile, bool withHostHandler)
+int crashChild (const juce::File& logFile, bool withHostHandler, Crash crash = Crash::nullWrite)
 {
     const auto pid = ::fork();
 
@@ -131,6 +143,10 @@ int crashChild (const juce::File& logFile, bool withHostHandler)
             ::signal (SIGSEGV, hostHandler);
 
         vx::CrashHandler::install (logFile);
+
+        if (crash == Crash::stackOverflow)
+            ::_exit (overflowTheStack (0));
+
         volatile int* nowhere = nullptr;
         *nowhere = 1;
         ::_exit (0);
@@ -154,6 +170,37 @@ TEST_F (LogTest, ACrashLeavesAReportAndTheProcessStillDies)
     const auto text = file.loadFileAsString();
     EXPECT_TRUE (text.startsWith ("before\r\nVorlix Crash!\r\n-------------------\r\n")) << text;
     EXPECT_GT (juce::StringArray::fromLines (text).size(), 4) << "a stack trace follows";
+}
+
+// The handler runs on a stack of its own: a thread that overflowed its stack has none left.
+TEST_F (LogTest, AStackOverflowLeavesAReport)
+{
+    const auto file = vx::test::testRoot().getChildFile ("crash-overflow.txt");
+    file.deleteFile();
+
+    const auto status = crashChild (file, false, Crash::stackOverflow);
+    ASSERT_TRUE (WIFSIGNALED (status));
+    EXPECT_EQ (WTERMSIG (status), SIGSEGV);
+    EXPECT_TRUE (file.loadFileAsString().startsWith ("Vorlix Crash!\r\n")) << file.loadFileAsString();
+}
+
+// A host that installed its own handler after ours keeps it when the last instance goes.
+TEST_F (LogTest, UninstallingLeavesAHandlerInstalledAfterOurs)
+{
+    const auto before = currentAction (SIGSEGV);
+    const auto busBefore = currentAction (SIGBUS);
+    vx::CrashHandler::install (vx::test::testRoot().getChildFile ("unused.txt"));
+
+    struct sigaction later {};
+    later.sa_handler = hostHandler;
+    sigemptyset (&later.sa_mask);
+    ::sigaction (SIGSEGV, &later, nullptr);
+
+    vx::CrashHandler::uninstall();
+    EXPECT_EQ ((void*) currentAction (SIGSEGV).sa_handler, (void*) hostHandler);
+    EXPECT_EQ ((void*) currentAction (SIGBUS).sa_handler, (void*) busBefore.sa_handler) << "still ours: put back";
+
+    ::sigaction (SIGSEGV, &before, nullptr);
 }
 
 TEST_F (LogTest, ACrashIsHandedOnToTheHandlerThatWasThereBefore)

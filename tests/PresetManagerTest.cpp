@@ -169,6 +169,10 @@ TEST_F (PresetManagerTest, LoadReplacesTheStateAndAnyFailureKeepsItButStillTells
     userPresets().getChildFile ("Gone.vx3pre").deleteFile();
     const auto before = processor.getParameterState().copyState().toXmlString();
 
+    // The successful load's own change message must not be what the failed loads are credited with.
+    vx::test::runPendingMessages();
+    messages.count = 0;
+
     vx::test::ScopedLogCapture log;
     for (int index : { longIndex, goneIndex })
         manager->load (index);

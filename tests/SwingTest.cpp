@@ -139,6 +139,35 @@ TEST_F (SwingTest, StoppingDropsDelayedNoteOnsAndSendsDelayedNoteOffs)
     EXPECT_EQ (std::count_if (host.getEvents().begin(), host.getEvents().end(), [] (auto& e) { return e.message.isNoteOff(); }), 1);
 }
 
+// A host restores the project (swing in it) before it first prepares the plug-in: the swing the
+// state holds is in effect from the first block.
+TEST (SwingBeforePrepare, SwingRestoredBeforeTheFirstPrepareIsInEffect)
+{
+    juce::MemoryBlock state;
+    {
+        Vorlix3AudioProcessor source;
+        source.getParameterState().getParameter ("swingamount")->setValueNotifyingHost (
+            source.getParameterState().getParameter ("swingamount")->convertTo0to1 (0.6f));
+        source.getParameterState().getParameter ("swingdivision")->setValueNotifyingHost (1.0f);
+        source.getParameterState().getParameter ("loopMode")->setValueNotifyingHost (1.0f); // Off
+        source.getStateInformation (state);
+    }
+
+    Vorlix3AudioProcessor processor;
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+
+    vx::test::TestHost host (processor, PlaybackFixture::rate, 24000);
+    host.transport.setTempo (120.0);
+    host.transport.play();
+    host.processBlock();
+    host.clearEvents();
+
+    host.sendMidi (MidiMessage::controllerEvent (1, 1, 1), 12000); // off-beat eighth
+    const auto out = host.processBlock();
+    ASSERT_EQ (out.size(), 1u);
+    EXPECT_EQ (out[0].offset, 12000 + 2400);
+}
+
 TEST_F (SwingTest, APresetsSwingIsInEffectRightAfterPrepare)
 {
     host.setParameter ("swingamount", 0.6f);

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the unit tests and the plug-in checks with AddressSanitizer and UndefinedBehaviorSanitizer
+# into ./build-sanitize (sharing the compiler cache with ./build) and runs them: any report fails.
+# Arguments go to ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR=1
+
+cmake -S . -B build-sanitize -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVX3_SANITIZE=address,undefined \
+    -DVX3_BUILD_TESTS=ON
+ninja -C build-sanitize -j "${VX3_JOBS:-$(nproc)}" vx3_tests vorlix3-plugincheck
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0:suppressions=$PWD/tests/sanitizers/asan.supp"
+export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tests/sanitizers/ubsan.supp"
+export QT_QPA_PLATFORM=offscreen
+
+cd build-sanitize
+if [ -z "${DISPLAY:-}" ]; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j 2 -E 'Bench' "$@"
+else
+    ctest --output-on-failure -j 2 -E 'Bench' "$@"
+fi
