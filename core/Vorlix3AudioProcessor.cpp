@@ -213,7 +213,7 @@ void Vorlix3AudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     presetManager.select (xml->getStringAttribute ("preset.name"));
     xml->removeAttribute ("preset.name");
-    parameters.replaceState (vx::PresetFormat::toState (*xml));
+    parameters.replaceState (vx::PresetFormat::toState (*xml, parameters));
     juce::Logger::writeToLog ("Plugin state restored");
 }
 

@@ -21,6 +21,9 @@ juce::String SafeFiles::fileNameFor (const juce::String& name)
     if (result.isEmpty() || result == "." || result == "..")
         return {};
 
+    if (result.startsWithChar ('.'))
+        result = "_" + result.substring (1);
+
     return result;
 }
 
@@ -36,6 +39,26 @@ juce::File SafeFiles::childFor (const juce::File& folder, const juce::String& na
     return child.getParentDirectory() == folder && child.getFileName() == fileName + extension ? child : juce::File();
 }
 
+juce::Array<juce::File> SafeFiles::listFiles (const juce::File& folder, const juce::String& extension)
+{
+    return folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, "*" + extension,
+                                  juce::File::FollowSymlinks::noCycles);
+}
+
+juce::File SafeFiles::temporaryFileFor (const juce::File& target)
+{
+    const auto prefix = target.getParentDirectory().getFullPathName() + juce::File::getSeparatorString() + "."
+                        + target.getFileName() + ".";
+    juce::File file;
+
+    do
+    {
+        file = juce::File (prefix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + ".tmp");
+    } while (file.exists());
+
+    return file;
+}
+
 bool SafeFiles::replaceWithData (const juce::File& target, const void* data, size_t size)
 {
     if (target == juce::File() || target.isDirectory())
@@ -44,7 +67,7 @@ bool SafeFiles::replaceWithData (const juce::File& target, const void* data, siz
     if (! target.getParentDirectory().createDirectory())
         return false;
 
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    juce::TemporaryFile temporary (target, temporaryFileFor (target));
 
     {
         juce::FileOutputStream out (temporary.getFile());
