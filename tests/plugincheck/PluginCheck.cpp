@@ -1,6 +1,6 @@
 // Loads a built Vorlix 3 binary (VST3 bundle or LV2 bundle) through JUCE's plug-in hosting, as a host
 // would, and checks its identity, its parameters, processing at common rates and block sizes, and
-// that its state survives a save, restore and save byte for byte.
+// that its state survives a save, restore and save byte for byte, and the programs a host lists.
 //
 //   vorlix3-plugincheck --format VST3|LV2 <path to the bundle>
 
@@ -177,6 +177,21 @@ void checkProcessing (juce::AudioPluginInstance& p)
     }
 }
 
+/** The host's preset menu: the programs the plug-in offers (for LV2, the presets its bundle
+    describes) name the factory presets, and never the entry for a program that does not exist.
+    (JUCE's VST3 wrapper offers no program list for a single program.) */
+void checkPrograms (juce::AudioPluginInstance& p, bool listRequired)
+{
+    juce::StringArray names;
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+        names.add (p.getProgramName (i));
+
+    std::cout << "        programs: " << names.joinIntoString (", ") << std::endl;
+    if (listRequired || ! names.isEmpty())
+        check (names.contains ("Init"), "the programs name the factory preset \"Init\"");
+    check (! names.contains ("Preset Error"), "no program is named \"Preset Error\"");
+}
+
 void checkStartsFromInit (juce::AudioPluginInstance& p)
 {
     // "Init" sets a loop of 4 beats; the parameter's default is 1.
@@ -199,6 +214,8 @@ void checkState (juce::AudioPluginInstance& p)
     p.setStateInformation (first.getData(), (int) first.getSize());
     p.getStateInformation (second);
     check (first == second, "state restored and saved again byte for byte");
+    if (first != second && std::getenv ("VX3_DEBUG_STATE") != nullptr)
+        std::cout << juce::String::fromUTF8 ((const char*) first.getData() + 8, (int) first.getSize() - 9) << "\n----\n" << juce::String::fromUTF8 ((const char*) second.getData() + 8, (int) second.getSize() - 9) << std::endl;
 }
 } // namespace
 
@@ -258,6 +275,8 @@ int main (int argc, char** argv)
             // ports, so only the VST3 instance still shows the preset's parameter values.
             if (factoryPresets != juce::File() && formatName == "VST3")
                 checkStartsFromInit (*instance);
+            if (factoryPresets != juce::File())
+                checkPrograms (*instance, formatName == "LV2");
             checkProcessing (*instance);
             checkState (*instance);
         }
