@@ -214,8 +214,6 @@ void checkState (juce::AudioPluginInstance& p)
     p.setStateInformation (first.getData(), (int) first.getSize());
     p.getStateInformation (second);
     check (first == second, "state restored and saved again byte for byte");
-    if (first != second && std::getenv ("VX3_DEBUG_STATE") != nullptr)
-        std::cout << juce::String::fromUTF8 ((const char*) first.getData() + 8, (int) first.getSize() - 9) << "\n----\n" << juce::String::fromUTF8 ((const char*) second.getData() + 8, (int) second.getSize() - 9) << std::endl;
 }
 } // namespace
 
