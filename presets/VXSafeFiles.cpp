@@ -99,10 +99,20 @@ std::optional<juce::MemoryBlock> SafeFiles::readBytes (const juce::File& file, j
     if (! in.openedOk())
         return std::nullopt;
 
-    juce::MemoryBlock bytes;
+    // Read in one go into a block of the file's size (and a byte more), then on to the end of the
+    // file or one byte past the limit, in case the file changed since its size was taken.
+    const auto expected = (size_t) juce::jlimit ((juce::int64) 0, maxBytes, in.getTotalLength());
+    juce::MemoryBlock bytes (expected + 1);
+    const auto numRead = in.read (bytes.getData(), (int) bytes.getSize());
 
-    // Read at most one byte past the limit, in case the file grew since its size was taken.
-    if (in.readIntoMemoryBlock (bytes, (ssize_t) maxBytes + 1) > (size_t) maxBytes || in.getStatus().failed())
+    if (numRead < 0 || in.getStatus().failed())
+        return std::nullopt;
+
+    bytes.setSize ((size_t) numRead);
+
+    in.readIntoMemoryBlock (bytes, (ssize_t) maxBytes + 1 - (ssize_t) bytes.getSize());
+
+    if (bytes.getSize() > (size_t) maxBytes || in.getStatus().failed())
         return std::nullopt;
 
     return bytes;
@@ -115,6 +125,22 @@ bool SafeFiles::isStrictUtf8 (const void* data, size_t numBytes) noexcept
 
     while (p < end)
     {
+        // Runs of plain ASCII without NUL, eight bytes at a time: nearly all of any preset.
+        while (end - p >= 8)
+        {
+            juce::uint64 word;
+            std::memcpy (&word, p, 8);
+            constexpr juce::uint64 ones = 0x0101010101010101ull, highBits = 0x8080808080808080ull;
+
+            if ((word & highBits) != 0 || ((word - ones) & ~word & highBits) != 0)
+                break;
+
+            p += 8;
+        }
+
+        if (p == end)
+            break;
+
         const auto lead = *p;
 
         if (lead == 0)
@@ -167,16 +193,44 @@ std::optional<juce::String> SafeFiles::textFromUtf8 (const void* data, size_t nu
     if (numBytes > (size_t) std::numeric_limits<int>::max() || ! isStrictUtf8 (bytes, numBytes))
         return std::nullopt;
 
-    return juce::String::fromUTF8 (bytes, (int) numBytes);
+    // Checked above, so the bytes are copied as they are instead of decoded to measure them first.
+    return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + numBytes));
 }
 
 std::optional<juce::String> SafeFiles::readText (const juce::File& file, juce::int64 maxBytes)
 {
-    const auto bytes = readBytes (file, maxBytes);
-
-    if (! bytes.has_value())
+    if (! file.existsAsFile() || file.getSize() > maxBytes)
         return std::nullopt;
 
-    return textFromUtf8 (bytes->getData(), bytes->getSize());
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return std::nullopt;
+
+    // Read straight into the string's own storage (a large preset is a megabyte or more, and every
+    // copy of it counts), then checked there. A file that changed size since it was measured is
+    // read the careful way.
+    const auto expected = (int) juce::jlimit ((juce::int64) 0, maxBytes, in.getTotalLength());
+    juce::String text;
+    text.preallocateBytes ((size_t) expected + 1);
+    auto* buffer = text.getCharPointer().getAddress();
+    const auto numRead = in.read (buffer, expected + 1);
+
+    if (numRead != expected || in.getStatus().failed())
+    {
+        const auto bytes = readBytes (file, maxBytes);
+        return bytes.has_value() ? textFromUtf8 (bytes->getData(), bytes->getSize()) : std::nullopt;
+    }
+
+    buffer[numRead] = 0;
+    const auto bomLength = numRead >= 3 && std::memcmp (buffer, "\xef\xbb\xbf", 3) == 0 ? 3 : 0;
+
+    if (! isStrictUtf8 (buffer + bomLength, (size_t) (numRead - bomLength)))
+        return std::nullopt;
+
+    if (bomLength > 0)
+        std::memmove (buffer, buffer + bomLength, (size_t) (numRead - bomLength + 1));
+
+    return text;
 }
 } // namespace vx

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "presets/VXPresetFormat.h"
+#include "presets/VXSafeFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -312,4 +313,65 @@ TEST_F (PresetFileTest, TheHeaderHoldsTheRootAttributesWithoutChildren)
     EXPECT_EQ (header->getStringAttribute ("presetname"), "Head");
     EXPECT_EQ (header->getStringAttribute ("description"), "About \"it\"");
     EXPECT_EQ (header->getNumChildElements(), 0);
+}
+
+// Plain ASCII is checked eight bytes at a time: whatever breaks a run must be found at any offset.
+TEST (StrictUtf8, FindsWhatBreaksTheTextAtAnyOffset)
+{
+    struct Case { const char* bytes; size_t size; bool valid; };
+    const Case cases[] = {
+        { "\xc3\xa9", 2, true },           { "\xe2\x82\xac", 3, true },      { "\xf0\x9f\x8e\xb9", 4, true },
+        { "\0", 1, false },                { "\xc0\x80", 2, false },         { "\xed\xa0\x80", 3, false },
+        { "\xf4\x90\x80\x80", 4, false },  { "\x80", 1, false },             { "\xff", 1, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (size_t before = 0; before <= 17; ++before)
+        {
+            for (const size_t after : { (size_t) 0, (size_t) 1, (size_t) 9 })
+            {
+                std::string text (before, 'a');
+                text.append (c.bytes, c.size);
+                text.append (after, 'b');
+                EXPECT_EQ (vx::SafeFiles::isStrictUtf8 (text.data(), text.size()), c.valid)
+                    << juce::String::toHexString (c.bytes, (int) c.size) << " after " << before << ", then " << after;
+
+                if (c.valid && c.size > 1)
+                {
+                    EXPECT_FALSE (vx::SafeFiles::isStrictUtf8 (text.data(), before + c.size - 1)) << "cut short after " << before;
+                }
+            }
+        }
+    }
+}
+
+TEST_F (PresetFileTest, TextIsReadWholeAndStrictly)
+{
+    const auto nul = std::string ("<a>\0</a>", 8);
+    struct Case { std::string bytes; std::optional<juce::String> text; };
+    const Case cases[] = {
+        { "", juce::String() },
+        { "<PluginTree a=\"1\"/>", juce::String ("<PluginTree a=\"1\"/>") },
+        { "\xef\xbb\xbf<b/>", juce::String ("<b/>") },
+        { "\xef\xbb\xbf", juce::String() },
+        { "caf\xc3\xa9 cr\xc3\xa8me", juce::String::fromUTF8 ("caf\xc3\xa9 cr\xc3\xa8me") },
+        { nul, std::nullopt },
+        { "caf\xe9", std::nullopt },
+        { std::string (100, 'x'), std::nullopt }, // over the limit below
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = folder.getChildFile ("text.txt");
+        file.deleteFile();
+        ASSERT_TRUE (file.create());
+        ASSERT_TRUE (c.bytes.empty() || file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        const auto text = vx::SafeFiles::readText (file, 99);
+        ASSERT_EQ (text.has_value(), c.text.has_value()) << c.bytes;
+        if (text.has_value())
+        {
+            EXPECT_EQ (*text, *c.text);
+        }
+    }
 }
