@@ -89,15 +89,27 @@ bool SafeFiles::replaceWithText (const juce::File& target, const juce::String& t
     return replaceWithData (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-std::optional<juce::MemoryBlock> SafeFiles::readBytes (const juce::File& file, juce::int64 maxBytes)
+namespace
+{
+/** The file opened for reading, or nullptr when it is missing, unreadable or larger than maxBytes. */
+std::unique_ptr<juce::FileInputStream> openWithin (const juce::File& file, juce::int64 maxBytes)
 {
     if (! file.existsAsFile() || file.getSize() > maxBytes)
+        return nullptr;
+
+    auto in = std::make_unique<juce::FileInputStream> (file);
+    return in->openedOk() ? std::move (in) : nullptr;
+}
+} // namespace
+
+std::optional<juce::MemoryBlock> SafeFiles::readBytes (const juce::File& file, juce::int64 maxBytes)
+{
+    const auto stream = openWithin (file, maxBytes);
+
+    if (stream == nullptr)
         return std::nullopt;
 
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return std::nullopt;
+    auto& in = *stream;
 
     // Read in one go into a block of the file's size (and a byte more), then on to the end of the
     // file or one byte past the limit, in case the file changed since its size was taken.
@@ -199,13 +211,12 @@ std::optional<juce::String> SafeFiles::textFromUtf8 (const void* data, size_t nu
 
 std::optional<juce::String> SafeFiles::readText (const juce::File& file, juce::int64 maxBytes)
 {
-    if (! file.existsAsFile() || file.getSize() > maxBytes)
+    const auto stream = openWithin (file, maxBytes);
+
+    if (stream == nullptr)
         return std::nullopt;
 
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return std::nullopt;
+    auto& in = *stream;
 
     // Read straight into the string's own storage (a large preset is a megabyte or more, and every
     // copy of it counts), then checked there. A file that changed size since it was measured is
