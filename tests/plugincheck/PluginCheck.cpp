@@ -12,6 +12,12 @@
 #include <cstdlib>
 #include <iostream>
 
+namespace juce
+{
+// The framework's Linux message loop: runs one pending message (the check has no loop of its own).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace
 {
 constexpr const char* lv2Uri = VX3_LV2_URI;
@@ -206,6 +212,12 @@ void checkState (juce::AudioPluginInstance& p)
     for (auto* name : { "F#", "Loop Length", "Swing Amount" })
         if (auto* parameter = parameterNamed (p, name))
             parameter->setValueNotifyingHost (0.5f);
+
+    // As a host saves some time after an edit: the changes reach the plug-in, and what they set off
+    // on its message thread has run.
+    for (const auto end = juce::Time::getMillisecondCounter() + 300; juce::Time::getMillisecondCounter() < end;)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
 
     juce::MemoryBlock first, second;
     p.getStateInformation (first);
