@@ -413,13 +413,13 @@ Sequence textToSequence (const juce::String& text)
             parsed.push_back (std::move (t));
         }
 
-        while (! p.isEmpty() && *p != '|')
-            ++p;
+        // '|' is never part of a longer UTF-8 sequence, so the next token is found byte-wise.
+        const auto* bar = std::strchr (p.getAddress(), '|');
 
-        if (p.isEmpty())
+        if (bar == nullptr)
             break;
 
-        ++p;
+        p = juce::CharPointer_UTF8 (bar + 1);
     }
 
     if (sorted)
@@ -427,7 +427,7 @@ Sequence textToSequence (const juce::String& text)
         // In time order each event lands at the end, and matching once at the end gives what matching
         // after every note-off would: each of those passes sees a prefix of the final sequence.
         for (auto& t : parsed)
-            sequence.addEvent (t.message);
+            sequence.addEvent (std::move (t.message));
 
         matchNotePairs (sequence);
         return sequence;
