@@ -56,6 +56,7 @@ void translateSongKey (juce::ValueTree& state)
     if (index >= 0)
         key.setProperty ("value", juce::String (index), nullptr);
 }
+
 /** Gives every parameter a PARAM child with a value, its default where the state has none, so the
     state holds the value a parameter takes from it and a later save writes it. (The framework
     writes a value into the tree only when the parameter changes.) */
