@@ -238,7 +238,7 @@ void Vorlix3AudioProcessor::setStateInformation (const void* data, int sizeInByt
     vx::StateExchange::State restored;
     restored.presetName = xml->getStringAttribute ("preset.name");
     xml->removeAttribute ("preset.name");
-    restored.tree = vx::PresetFormat::toState (*xml);
+    restored.tree = vx::PresetFormat::toState (*xml, parameters);
 
     // Loops still being made were built from the settings this state replaces.
     discardGeneratedLoops();

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 namespace vx
 {
@@ -23,17 +24,55 @@ int noteKey (const juce::MidiMessage& m) noexcept
 
 Sequence copySequence (const Sequence& source)
 {
+    const int numEvents = source.getNumEvents();
     Sequence copy;
-    std::unordered_map<const Holder*, Holder*> copies;
-    copies.reserve ((size_t) source.getNumEvents());
+    std::vector<Holder*> copies ((size_t) numEvents);
+    int numNoteOffs = 0;
 
-    for (auto* holder : source)
-        copies[holder] = copy.addEvent (holder->message);
+    for (int i = 0; i < numEvents; ++i)
+    {
+        const auto* holder = source.getEventPointer (i);
+        copies[(size_t) i] = copy.addEvent (holder->message);
+        numNoteOffs += holder->noteOffObject != nullptr ? 1 : 0;
+    }
 
-    for (auto* holder : source)
-        if (holder->noteOffObject != nullptr)
-            if (auto found = copies.find (holder->noteOffObject); found != copies.end())
-                copies[holder]->noteOffObject = found->second;
+    if (numNoteOffs == 0)
+        return copy;
+
+    // The note-offs that note-ons point to, by address, in a table with open addressing sized for
+    // them alone (a map would allocate once per entry); one pass over the source then finds where
+    // each lies.
+    size_t capacity = 16;
+    while (capacity < (size_t) numNoteOffs * 2)
+        capacity <<= 1;
+
+    const auto mask = capacity - 1;
+    const auto slotOf = [mask] (const Holder* holder)
+    {
+        return (size_t) ((reinterpret_cast<std::uintptr_t> (holder) >> 4) * 0x9e3779b97f4a7c15ull >> 24) & mask;
+    };
+
+    std::vector<std::pair<const Holder*, int>> noteOnOf (capacity, { nullptr, -1 });
+
+    for (int i = 0; i < numEvents; ++i)
+    {
+        if (const auto* noteOff = source.getEventPointer (i)->noteOffObject)
+        {
+            auto slot = slotOf (noteOff);
+            while (noteOnOf[slot].first != nullptr)
+                slot = (slot + 1) & mask;
+            noteOnOf[slot] = { noteOff, i };
+        }
+    }
+
+    for (int j = 0; j < numEvents; ++j)
+    {
+        const auto* holder = source.getEventPointer (j);
+
+        for (auto slot = slotOf (holder); noteOnOf[slot].first != nullptr; slot = (slot + 1) & mask)
+            if (noteOnOf[slot].first == holder)
+                copies[(size_t) noteOnOf[slot].second]->noteOffObject = copies[(size_t) j];
+    }
 
     return copy;
 }
@@ -262,13 +301,29 @@ constexpr size_t maxEventsMatchedAsRead = 4096;
 
 /** Ticks are kept within a billion either way (some 17 minutes of quarter notes at 960 a quarter),
     so every later conversion to an integer is defined. */
+bool endsField (juce::juce_wchar c) noexcept { return c == 0 || c == ':' || c == '|'; }
+
 double readTick (juce::CharPointer_UTF8 field)
 {
+    // Ticks are written as whole numbers, which are read here directly: the general reader costs
+    // most of the time a long loop takes to read. Anything else (a fraction, an exponent, blanks)
+    // goes to it.
+    const auto* p = field.getAddress();
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+
+    juce::int64 whole = 0;
+    int digits = 0;
+
+    for (; *p >= '0' && *p <= '9' && digits < 15; ++p, ++digits)
+        whole = whole * 10 + (*p - '0');
+
+    if (digits > 0 && endsField ((juce::juce_wchar) (unsigned char) *p))
+        return juce::jlimit (-maxTick, maxTick, (double) (negative ? -whole : whole));
+
     const auto value = juce::CharacterFunctions::getDoubleValue (field);
     return std::isfinite (value) ? juce::jlimit (-maxTick, maxTick, value) : 0.0;
 }
-
-bool endsField (juce::juce_wchar c) noexcept { return c == 0 || c == ':' || c == '|'; }
 
 struct Token
 {
@@ -344,7 +399,7 @@ Sequence textToSequence (const juce::String& text)
 
     // Read in place, token by token: no string is made for a token or a field.
     std::vector<Token> parsed;
-    parsed.reserve ((size_t) text.getNumBytesAsUTF8() / 12);
+    parsed.reserve (std::strlen (text.toRawUTF8()) / 12);
     bool sorted = true;
 
     for (auto p = text.getCharPointer();;)
@@ -358,13 +413,13 @@ Sequence textToSequence (const juce::String& text)
             parsed.push_back (std::move (t));
         }
 
-        while (! p.isEmpty() && *p != '|')
-            ++p;
+        // '|' is never part of a longer UTF-8 sequence, so the next token is found byte-wise.
+        const auto* bar = std::strchr (p.getAddress(), '|');
 
-        if (p.isEmpty())
+        if (bar == nullptr)
             break;
 
-        ++p;
+        p = juce::CharPointer_UTF8 (bar + 1);
     }
 
     if (sorted)
@@ -372,7 +427,7 @@ Sequence textToSequence (const juce::String& text)
         // In time order each event lands at the end, and matching once at the end gives what matching
         // after every note-off would: each of those passes sees a prefix of the final sequence.
         for (auto& t : parsed)
-            sequence.addEvent (t.message);
+            sequence.addEvent (std::move (t.message));
 
         matchNotePairs (sequence);
         return sequence;

@@ -8,8 +8,7 @@ namespace
 {
 juce::Array<juce::File> curveFilesIn (const juce::File& folder)
 {
-    auto files = folder.findChildFiles (juce::File::findFiles, true, juce::String ("*") + CurveLibrary::extension,
-                                        juce::File::FollowSymlinks::noCycles);
+    auto files = SafeFiles::listFiles (folder, CurveLibrary::extension);
     std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
                {
                    if (const auto order = a.getFileName().compareNatural (b.getFileName()); order != 0)

@@ -56,6 +56,32 @@ void translateSongKey (juce::ValueTree& state)
     if (index >= 0)
         key.setProperty ("value", juce::String (index), nullptr);
 }
+
+/** Gives every parameter a PARAM child with a value, its default where the state has none, so the
+    state holds the value a parameter takes from it and a later save writes it. (The framework
+    writes a value into the tree only when the parameter changes.) */
+void addMissingValues (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto* p : parameters.processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+
+        if (parameter == nullptr)
+            continue;
+
+        auto child = state.getChildWithProperty ("id", parameter->paramID);
+
+        if (! child.isValid())
+        {
+            child = juce::ValueTree ("PARAM");
+            child.setProperty ("id", parameter->paramID, nullptr);
+            state.appendChild (child, nullptr);
+        }
+
+        if (! child.hasProperty ("value"))
+            child.setProperty ("value", parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+    }
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> PresetFormat::toXml (const juce::ValueTree& state, const juce::String& name,
@@ -86,7 +112,13 @@ bool PresetFormat::write (const juce::ValueTree& state, const juce::File& file, 
                           const juce::String& author, const juce::String& description)
 {
     const auto xml = toXml (state, name, author, description);
-    return xml != nullptr && SafeFiles::replaceWithText (file, toFileText (*xml));
+
+    if (xml == nullptr)
+        return false;
+
+    // What the listing would refuse to read is not written either.
+    const auto text = toFileText (*xml);
+    return (juce::int64) text.getNumBytesAsUTF8() <= maxFileBytes && SafeFiles::replaceWithText (file, text);
 }
 
 std::unique_ptr<juce::XmlElement> PresetFormat::read (const juce::File& file)
@@ -112,7 +144,7 @@ std::unique_ptr<juce::XmlElement> PresetFormat::readHeader (const juce::File& fi
     return xml != nullptr && xml->hasTagName (rootTag) ? std::move (xml) : nullptr;
 }
 
-juce::ValueTree PresetFormat::toState (const juce::XmlElement& xml)
+juce::ValueTree PresetFormat::toState (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& parameters)
 {
     auto state = juce::ValueTree::fromXml (xml);
     std::set<juce::String> seenIds;
@@ -143,6 +175,7 @@ juce::ValueTree PresetFormat::toState (const juce::XmlElement& xml)
             child.removeProperty ("value", nullptr);
     }
 
+    addMissingValues (state, parameters);
     return upgrade (state);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace vx
 {
@@ -26,7 +26,8 @@ struct PresetFormat
     static juce::String toFileText (const juce::XmlElement& xml);
 
     /** Writes the preset to file through a temporary file beside it; on failure the file that was
-        there stays whole and false is returned. */
+        there stays whole and false is returned. A preset larger than maxFileBytes, which no reader
+        would take, is not written. */
     static bool write (const juce::ValueTree& state, const juce::File& file, const juce::String& name,
                        const juce::String& author, const juce::String& description);
 
@@ -38,10 +39,10 @@ struct PresetFormat
         "description", "plugin"), without children. */
     static std::unique_ptr<juce::XmlElement> readHeader (const juce::File& file);
 
-    /** The state a preset or host chunk describes, ready to replace the live state: the element as
-        a tree, PARAM values that are not finite numbers removed (so those parameters take their
-        defaults), repeated PARAM ids dropped after the first, then upgraded. */
-    static juce::ValueTree toState (const juce::XmlElement& xml);
+    /** The state a preset or host chunk describes, ready to replace the live state of parameters:
+        the element as a tree, repeated PARAM ids dropped after the first, every parameter that has
+        no PARAM child or no finite value in it given its default value, then upgraded. */
+    static juce::ValueTree toState (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& parameters);
 
     /** Brings a tree read from a file or a host chunk up to the current version, logging when it
         had to. */

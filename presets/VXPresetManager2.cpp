@@ -47,8 +47,7 @@ void VXPresetManager2::scanFolder (const juce::File& folder, bool isFactory, con
 {
     std::vector<PresetInfo> found;
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, juce::String ("*") + PresetFormat::extension,
-                                                   juce::File::FollowSymlinks::noCycles))
+    for (const auto& file : SafeFiles::listFiles (folder, PresetFormat::extension))
     {
         const auto header = PresetFormat::readHeader (file);
 
@@ -163,7 +162,7 @@ void VXPresetManager2::load (int index)
     }
     else if (const auto xml = PresetFormat::read (juce::File (info.file)))
     {
-        parameters.replaceState (PresetFormat::toState (*xml));
+        parameters.replaceState (PresetFormat::toState (*xml, parameters));
 
         const juce::ScopedLock sl (listLock);
         currentPreset = info;
@@ -181,7 +180,26 @@ VXPresetManager2::SaveResult VXPresetManager2::save (const juce::String& name, c
     if (onStoreState)
         onStoreState();
 
-    return writeAndRescan (SafeFiles::childFor (userFolder, name, PresetFormat::extension), name, description);
+    return writeAndRescan (userFileFor (name), name, description);
+}
+
+juce::File VXPresetManager2::userFileFor (const juce::String& name) const
+{
+    const auto fileName = SafeFiles::fileNameFor (name);
+
+    // Different names can make the same file name ("a/b" and "a_b"): a file is written over only
+    // by a preset of exactly its name, and any other name gets a numbered file of its own.
+    for (int number = 1;; ++number)
+    {
+        const auto file = SafeFiles::childFor (userFolder, number == 1 ? fileName : fileName + " (" + juce::String (number) + ")",
+                                               PresetFormat::extension);
+
+        if (file == juce::File() || ! file.exists())
+            return file;
+
+        if (const auto header = PresetFormat::readHeader (file); header != nullptr && header->getStringAttribute ("presetname") == name)
+            return file;
+    }
 }
 
 VXPresetManager2::SaveResult VXPresetManager2::saveOverCurrent()

@@ -56,9 +56,10 @@ public:
     /** Makes the first preset with that name current, without loading it or telling listeners. */
     void select (const juce::String& name);
 
-    /** Saves the live state as a new user preset in the top of the user folder (Save As). The file
-        name is made safe; "presetname" keeps the name as typed. The file just written becomes
-        current. */
+    /** Saves the live state as a user preset in the top of the user folder (Save As), over the
+        file of a preset with exactly that name. The file name is made safe; a name whose safe file
+        name another preset's file already has gets a numbered file ("a_b (2)"); "presetname" keeps
+        the name as typed. The file just written becomes current. */
     SaveResult save (const juce::String& name, const juce::String& description);
 
     /** Saves the live state over the current preset's own file (the editor's Save). Factory presets
@@ -80,6 +81,7 @@ public:
 private:
     void scanFolder (const juce::File& folder, bool isFactory, const juce::StringArray& subfolders,
                      std::vector<PresetInfo>& into) const;
+    juce::File userFileFor (const juce::String& name) const;
     SaveResult writeAndRescan (const juce::File& file, const juce::String& name, const juce::String& description);
     void selectFile (const juce::String& path);
     void showError (const juce::String& text) const;

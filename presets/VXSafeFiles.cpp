@@ -21,6 +21,9 @@ juce::String SafeFiles::fileNameFor (const juce::String& name)
     if (result.isEmpty() || result == "." || result == "..")
         return {};
 
+    if (result.startsWithChar ('.'))
+        result = "_" + result.substring (1);
+
     return result;
 }
 
@@ -36,6 +39,26 @@ juce::File SafeFiles::childFor (const juce::File& folder, const juce::String& na
     return child.getParentDirectory() == folder && child.getFileName() == fileName + extension ? child : juce::File();
 }
 
+juce::Array<juce::File> SafeFiles::listFiles (const juce::File& folder, const juce::String& extension)
+{
+    return folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, "*" + extension,
+                                  juce::File::FollowSymlinks::noCycles);
+}
+
+juce::File SafeFiles::temporaryFileFor (const juce::File& target)
+{
+    const auto prefix = target.getParentDirectory().getFullPathName() + juce::File::getSeparatorString() + "."
+                        + target.getFileName() + ".";
+    juce::File file;
+
+    do
+    {
+        file = juce::File (prefix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + ".tmp");
+    } while (file.exists());
+
+    return file;
+}
+
 bool SafeFiles::replaceWithData (const juce::File& target, const void* data, size_t size)
 {
     if (target == juce::File() || target.isDirectory())
@@ -44,7 +67,7 @@ bool SafeFiles::replaceWithData (const juce::File& target, const void* data, siz
     if (! target.getParentDirectory().createDirectory())
         return false;
 
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    juce::TemporaryFile temporary (target, temporaryFileFor (target));
 
     {
         juce::FileOutputStream out (temporary.getFile());
@@ -66,20 +89,42 @@ bool SafeFiles::replaceWithText (const juce::File& target, const juce::String& t
     return replaceWithData (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-std::optional<juce::MemoryBlock> SafeFiles::readBytes (const juce::File& file, juce::int64 maxBytes)
+namespace
+{
+/** The file opened for reading, or nullptr when it is missing, unreadable or larger than maxBytes. */
+std::unique_ptr<juce::FileInputStream> openWithin (const juce::File& file, juce::int64 maxBytes)
 {
     if (! file.existsAsFile() || file.getSize() > maxBytes)
+        return nullptr;
+
+    auto in = std::make_unique<juce::FileInputStream> (file);
+    return in->openedOk() ? std::move (in) : nullptr;
+}
+} // namespace
+
+std::optional<juce::MemoryBlock> SafeFiles::readBytes (const juce::File& file, juce::int64 maxBytes)
+{
+    const auto stream = openWithin (file, maxBytes);
+
+    if (stream == nullptr)
         return std::nullopt;
 
-    juce::FileInputStream in (file);
+    auto& in = *stream;
 
-    if (! in.openedOk())
+    // Read in one go into a block of the file's size (and a byte more), then on to the end of the
+    // file or one byte past the limit, in case the file changed since its size was taken.
+    const auto expected = (size_t) juce::jlimit ((juce::int64) 0, maxBytes, in.getTotalLength());
+    juce::MemoryBlock bytes (expected + 1);
+    const auto numRead = in.read (bytes.getData(), (int) bytes.getSize());
+
+    if (numRead < 0 || in.getStatus().failed())
         return std::nullopt;
 
-    juce::MemoryBlock bytes;
+    bytes.setSize ((size_t) numRead);
 
-    // Read at most one byte past the limit, in case the file grew since its size was taken.
-    if (in.readIntoMemoryBlock (bytes, (ssize_t) maxBytes + 1) > (size_t) maxBytes || in.getStatus().failed())
+    in.readIntoMemoryBlock (bytes, (ssize_t) maxBytes + 1 - (ssize_t) bytes.getSize());
+
+    if (bytes.getSize() > (size_t) maxBytes || in.getStatus().failed())
         return std::nullopt;
 
     return bytes;
@@ -92,6 +137,22 @@ bool SafeFiles::isStrictUtf8 (const void* data, size_t numBytes) noexcept
 
     while (p < end)
     {
+        // Runs of plain ASCII without NUL, eight bytes at a time: nearly all of any preset.
+        while (end - p >= 8)
+        {
+            juce::uint64 word;
+            std::memcpy (&word, p, 8);
+            constexpr juce::uint64 ones = 0x0101010101010101ull, highBits = 0x8080808080808080ull;
+
+            if ((word & highBits) != 0 || ((word - ones) & ~word & highBits) != 0)
+                break;
+
+            p += 8;
+        }
+
+        if (p == end)
+            break;
+
         const auto lead = *p;
 
         if (lead == 0)
@@ -144,16 +205,43 @@ std::optional<juce::String> SafeFiles::textFromUtf8 (const void* data, size_t nu
     if (numBytes > (size_t) std::numeric_limits<int>::max() || ! isStrictUtf8 (bytes, numBytes))
         return std::nullopt;
 
-    return juce::String::fromUTF8 (bytes, (int) numBytes);
+    // Checked above, so the bytes are copied as they are instead of decoded to measure them first.
+    return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + numBytes));
 }
 
 std::optional<juce::String> SafeFiles::readText (const juce::File& file, juce::int64 maxBytes)
 {
-    const auto bytes = readBytes (file, maxBytes);
+    const auto stream = openWithin (file, maxBytes);
 
-    if (! bytes.has_value())
+    if (stream == nullptr)
         return std::nullopt;
 
-    return textFromUtf8 (bytes->getData(), bytes->getSize());
+    auto& in = *stream;
+
+    // Read straight into the string's own storage (a large preset is a megabyte or more, and every
+    // copy of it counts), then checked there. A file that changed size since it was measured is
+    // read the careful way.
+    const auto expected = (int) juce::jlimit ((juce::int64) 0, maxBytes, in.getTotalLength());
+    juce::String text;
+    text.preallocateBytes ((size_t) expected + 1);
+    auto* buffer = text.getCharPointer().getAddress();
+    const auto numRead = in.read (buffer, expected + 1);
+
+    if (numRead != expected || in.getStatus().failed())
+    {
+        const auto bytes = readBytes (file, maxBytes);
+        return bytes.has_value() ? textFromUtf8 (bytes->getData(), bytes->getSize()) : std::nullopt;
+    }
+
+    buffer[numRead] = 0;
+    const auto bomLength = numRead >= 3 && std::memcmp (buffer, "\xef\xbb\xbf", 3) == 0 ? 3 : 0;
+
+    if (! isStrictUtf8 (buffer + bomLength, (size_t) (numRead - bomLength)))
+        return std::nullopt;
+
+    if (bomLength > 0)
+        std::memmove (buffer, buffer + bomLength, (size_t) (numRead - bomLength + 1));
+
+    return text;
 }
 } // namespace vx

@@ -11,12 +11,21 @@ namespace vx
 struct SafeFiles
 {
     /** The name as a file name: "/" and "\" become "_", control characters (C0, DEL and C1) are
-        dropped. Returns an empty string for a name that is empty, "." or ".." afterwards. */
+        dropped, and a leading "." becomes "_" (listings skip hidden files). Returns an empty string
+        for a name that is empty, "." or ".." afterwards. */
     static juce::String fileNameFor (const juce::String& name);
 
     /** folder / (fileNameFor (name) + extension), or an invalid File when the name is refused or
         the result would not be a direct child of folder. */
     static juce::File childFor (const juce::File& folder, const juce::String& name, const juce::String& extension);
+
+    /** Files below folder, at any depth, whose names end with extension, without hidden files
+        and folders (which is where a write in progress, or one a crash cut short, lives). */
+    static juce::Array<juce::File> listFiles (const juce::File& folder, const juce::String& extension);
+
+    /** The hidden file beside target that a write goes through before it is renamed over target.
+        Its name never ends with target's extension, so no listing picks it up. */
+    static juce::File temporaryFileFor (const juce::File& target);
 
     /** Writes the bytes to a temporary file beside target and renames it over target, creating
         missing parent folders. On any failure target is left as it was and false is returned. */

@@ -224,7 +224,9 @@ bool XmlText::isSafeToParse (const char* utf8, size_t numBytes)
 
 bool XmlText::isSafeToParse (const juce::String& text)
 {
-    return isSafeToParse (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    // The text's bytes end at its terminating null (the framework's own count walks them slower).
+    const auto* utf8 = text.toRawUTF8();
+    return isSafeToParse (utf8, std::strlen (utf8));
 }
 
 std::unique_ptr<juce::XmlElement> XmlText::parse (const juce::String& text)

@@ -221,7 +221,7 @@ TEST_F (CurveLibraryTest, NamesAreCheckedAndMadeSafe)
     }
 
     EXPECT_TRUE (vx::CurveLibrary::userFolder().getChildFile ("a_b.vx3curve").existsAsFile());
-    EXPECT_TRUE (vx::CurveLibrary::userFolder().getChildFile (".._up.vx3curve").existsAsFile());
+    EXPECT_TRUE (vx::CurveLibrary::userFolder().getChildFile ("_._up.vx3curve").existsAsFile());
     EXPECT_EQ (vx::CurveLibrary::userFolder().getChildFile ("Taken.vx3curve").loadFileAsString(), "0,0");
 }
 

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "presets/VXPresetFormat.h"
+#include "presets/VXSafeFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -113,31 +114,68 @@ TEST (PresetUpgrade, VersionOrder)
         EXPECT_EQ (PresetFormat::isOlder (c.a, c.b), c.older) << c.a << " < " << c.b;
 }
 
-TEST (PresetState, ParameterValuesThatAreNotNumbersAreDroppedSoTheDefaultApplies)
+TEST (PresetState, ParameterValuesThatAreNotNumbersGiveWayToTheDefault)
 {
+    vx::test::DefaultsProcessorFixture fixture;
+    const auto& parameters = fixture.processor.getParameterState();
     auto xml = juce::parseXML (R"(<PluginTree version="3.0.5">
-        <PARAM id="a" value="nan"/><PARAM id="b" value="inf"/><PARAM id="c" value="abc"/>
-        <PARAM id="d" value="1e999"/><PARAM id="e" value="-10.5"/><PARAM id="f" value=" 7 "/></PluginTree>)");
+        <PARAM id="n.c" value="nan"/><PARAM id="swingamount" value="inf"/><PARAM id="thru" value="abc"/>
+        <PARAM id="l.q" value="1e999"/><PARAM id="synthgain" value="-10.5"/><PARAM id="looplength" value=" 7 "/>
+        <PARAM id="unknown" value="nan"/></PluginTree>)");
     ASSERT_NE (xml, nullptr);
-    const auto state = PresetFormat::toState (*xml);
+    const auto state = PresetFormat::toState (*xml, parameters);
 
-    for (auto* id : { "a", "b", "c", "d" })
-        EXPECT_FALSE (state.getChildWithProperty ("id", id).hasProperty ("value")) << id;
+    for (auto* id : { "n.c", "swingamount", "thru", "l.q" })
+    {
+        const auto* parameter = parameters.getParameter (id);
+        EXPECT_EQ ((double) state.getChildWithProperty ("id", id)["value"],
+                   (double) parameter->convertFrom0to1 (parameter->getDefaultValue())) << id;
+    }
 
-    EXPECT_EQ (state.getChildWithProperty ("id", "e")["value"].toString(), "-10.5");
-    EXPECT_EQ (state.getChildWithProperty ("id", "f")["value"].toString(), " 7 ");
+    EXPECT_EQ (state.getChildWithProperty ("id", "synthgain")["value"].toString(), "-10.5");
+    EXPECT_EQ (state.getChildWithProperty ("id", "looplength")["value"].toString(), " 7 ");
+    EXPECT_FALSE (state.getChildWithProperty ("id", "unknown").hasProperty ("value")) << "not a parameter: no default";
 }
 
 TEST (PresetState, ARepeatedParameterCountsOnceWithItsFirstValue)
 {
-    auto xml = juce::parseXML (R"(<PluginTree version="3.0.5"><PARAM id="a" value="1"/><OTHER id="a"/>
-        <PARAM id="a" value="2"/><PARAM id="b" value="3"/><PARAM id="a" value="4"/></PluginTree>)");
-    const auto state = vx::PresetFormat::toState (*xml);
+    vx::test::DefaultsProcessorFixture fixture;
+    auto xml = juce::parseXML (R"(<PluginTree version="3.0.5"><PARAM id="n.c" value="1"/><OTHER id="n.c"/>
+        <PARAM id="n.c" value="2"/><PARAM id="n.d" value="3"/><PARAM id="n.c" value="4"/></PluginTree>)");
+    const auto state = vx::PresetFormat::toState (*xml, fixture.processor.getParameterState());
 
-    ASSERT_EQ (state.getNumChildren(), 3);
     EXPECT_EQ (state.getChild (0)["value"].toString(), "1");
     EXPECT_TRUE (state.getChild (1).hasType ("OTHER"));
-    EXPECT_EQ (state.getChild (2)["id"].toString(), "b");
+    EXPECT_EQ (state.getChild (2)["id"].toString(), "n.d");
+
+    int count = 0;
+    for (const auto& child : state)
+        count += child.hasType ("PARAM") && child["id"] == juce::var ("n.c") ? 1 : 0;
+    EXPECT_EQ (count, 1);
+}
+
+// Every parameter has a valued PARAM child once a state is read, so a state that lacks some (an
+// older version's preset) writes the values it plays with, not whatever a later default will be.
+TEST (PresetState, EveryParameterGetsAValuedChildAtItsDefault)
+{
+    vx::test::DefaultsProcessorFixture fixture;
+    const auto& parameters = fixture.processor.getParameterState();
+    auto xml = juce::parseXML (R"(<PluginTree version="3.0.0"><PARAM id="n.c" value="127"/><PARAM id="thru"/></PluginTree>)");
+    const auto state = PresetFormat::toState (*xml, parameters);
+
+    EXPECT_EQ (state.getNumChildren(), fixture.processor.getParameters().size());
+    for (auto* p : fixture.processor.getParameters())
+    {
+        const auto& parameter = dynamic_cast<juce::RangedAudioParameter&> (*p);
+        const auto child = state.getChildWithProperty ("id", parameter.paramID);
+        ASSERT_TRUE (child.hasProperty ("value")) << parameter.paramID;
+        if (parameter.paramID != "n.c")
+        {
+            EXPECT_EQ ((double) child["value"], (double) parameter.convertFrom0to1 (parameter.getDefaultValue()))
+                << parameter.paramID;
+        }
+    }
+    EXPECT_EQ (state.getChildWithProperty ("id", "n.c")["value"].toString(), "127");
 }
 
 TEST_F (PresetFileTest, IsWrittenAsUtf8XmlWithCrLfLinesAndTheFourDescriptiveAttributes)
@@ -275,4 +313,65 @@ TEST_F (PresetFileTest, TheHeaderHoldsTheRootAttributesWithoutChildren)
     EXPECT_EQ (header->getStringAttribute ("presetname"), "Head");
     EXPECT_EQ (header->getStringAttribute ("description"), "About \"it\"");
     EXPECT_EQ (header->getNumChildElements(), 0);
+}
+
+// Plain ASCII is checked eight bytes at a time: whatever breaks a run must be found at any offset.
+TEST (StrictUtf8, FindsWhatBreaksTheTextAtAnyOffset)
+{
+    struct Case { const char* bytes; size_t size; bool valid; };
+    const Case cases[] = {
+        { "\xc3\xa9", 2, true },           { "\xe2\x82\xac", 3, true },      { "\xf0\x9f\x8e\xb9", 4, true },
+        { "\0", 1, false },                { "\xc0\x80", 2, false },         { "\xed\xa0\x80", 3, false },
+        { "\xf4\x90\x80\x80", 4, false },  { "\x80", 1, false },             { "\xff", 1, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (size_t before = 0; before <= 17; ++before)
+        {
+            for (const size_t after : { (size_t) 0, (size_t) 1, (size_t) 9 })
+            {
+                std::string text (before, 'a');
+                text.append (c.bytes, c.size);
+                text.append (after, 'b');
+                EXPECT_EQ (vx::SafeFiles::isStrictUtf8 (text.data(), text.size()), c.valid)
+                    << juce::String::toHexString (c.bytes, (int) c.size) << " after " << before << ", then " << after;
+
+                if (c.valid && c.size > 1)
+                {
+                    EXPECT_FALSE (vx::SafeFiles::isStrictUtf8 (text.data(), before + c.size - 1)) << "cut short after " << before;
+                }
+            }
+        }
+    }
+}
+
+TEST_F (PresetFileTest, TextIsReadWholeAndStrictly)
+{
+    const auto nul = std::string ("<a>\0</a>", 8);
+    struct Case { std::string bytes; std::optional<juce::String> text; };
+    const Case cases[] = {
+        { "", juce::String() },
+        { "<PluginTree a=\"1\"/>", juce::String ("<PluginTree a=\"1\"/>") },
+        { "\xef\xbb\xbf<b/>", juce::String ("<b/>") },
+        { "\xef\xbb\xbf", juce::String() },
+        { "caf\xc3\xa9 cr\xc3\xa8me", juce::String::fromUTF8 ("caf\xc3\xa9 cr\xc3\xa8me") },
+        { nul, std::nullopt },
+        { "caf\xe9", std::nullopt },
+        { std::string (100, 'x'), std::nullopt }, // over the limit below
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = folder.getChildFile ("text.txt");
+        file.deleteFile();
+        ASSERT_TRUE (file.create());
+        ASSERT_TRUE (c.bytes.empty() || file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        const auto text = vx::SafeFiles::readText (file, 99);
+        ASSERT_EQ (text.has_value(), c.text.has_value()) << c.bytes;
+        if (text.has_value())
+        {
+            EXPECT_EQ (*text, *c.text);
+        }
+    }
 }

@@ -2,6 +2,9 @@
 #include "platform/VXAppPaths.h"
 #include "presets/VXPresetFormat.h"
 #include "presets/VXPresetManager2.h"
+#include "core/VXStateChunk.h"
+#include "presets/VXCurveLibrary.h"
+#include "presets/VXSafeFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -222,7 +225,7 @@ TEST_F (PresetManagerTest, NamesBecomeSafeFileNamesInTheUserFolderAndKeepTheirTe
         const char* fileName;
     };
     const Case cases[] = {
-        { "../../escape", ".._.._escape.vx3pre" },
+        { "../../escape", "_._.._escape.vx3pre" },
         { "a/b\\c", "a_b_c.vx3pre" },
         { juce::String ("bell\x07") + "tab\tline\n", "belltabline.vx3pre" },
         { "~Pad", "~Pad.vx3pre" },
@@ -422,4 +425,234 @@ TEST_F (PresetManagerTest, TheHostStateNamesItsPresetAndSelectsItOnRestore)
     EXPECT_EQ (second.getCurrentProgram(), 1);
     EXPECT_EQ (second.getParameterState().getRawParameterValue ("looplength")->load(), 2.0f);
     EXPECT_FALSE (second.getParameterState().state.hasProperty ("preset.name"));
+}
+
+namespace
+{
+const char* const laterParameters[] = { "swingamount", "swingdivision", "ccOnly", "thru", "key", "p.6", "p.7", "p.8",
+                                        "p.9", "p.10", "p.11", "p.12", "p.13", "p.14", "p.15", "p.16" };
+
+/** A preset as an earlier version wrote it: the live state under an older "version", without the
+    parameters that came later (except the key when one is given). */
+void writeOlderPreset (juce::AudioProcessorValueTreeState& parameters, const juce::File& file, const juce::String& name,
+                       const juce::String& version, std::optional<int> key = std::nullopt)
+{
+    auto state = parameters.copyState();
+
+    for (auto* id : laterParameters)
+        state.removeChild (state.getChildWithProperty ("id", id), nullptr);
+
+    if (key.has_value())
+        state.appendChild (juce::ValueTree ("PARAM").setProperty ("id", "key", nullptr).setProperty ("value", *key, nullptr), nullptr);
+
+    auto xml = vx::PresetFormat::toXml (state, name, "Old", {});
+    xml->setAttribute ("version", version);
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText (vx::PresetFormat::toFileText (*xml)));
+}
+
+/** The PARAM children of an XML state: every one must carry a value. */
+void expectEveryParameterValued (const juce::XmlElement& xml, int numParameters)
+{
+    int params = 0;
+    for (auto* child : xml.getChildWithTagNameIterator ("PARAM"))
+    {
+        ++params;
+        EXPECT_TRUE (child->hasAttribute ("value")) << child->toString().toStdString();
+    }
+    EXPECT_EQ (params, numParameters);
+}
+
+juce::MemoryBlock fileBytes (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+} // namespace
+
+TEST_F (PresetManagerTest, AnOlderPresetLoadsTheLaterParametersAtTheirDefaultsAndSavesEveryValue)
+{
+    auto& params = processor.getParameterState();
+    writeOlderPreset (params, userPresets().getChildFile ("Old.vx3pre"), "Old", "3.0.0");
+    const auto numParameters = processor.getParameters().size();
+
+    // Off their defaults first, so the load has to bring them back.
+    for (auto* id : laterParameters)
+        params.getParameter (id)->setValueNotifyingHost (0.7f);
+
+    const auto manager = makeManager();
+
+    // The second load finds the values already at their defaults: nothing changes, and the saved
+    // file must still say what they are.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE (pass);
+        manager->load (manager->find ("Old").index);
+
+        const std::pair<const char*, float> defaults[] = { { "swingamount", 0.5f }, { "swingdivision", 0.0f }, { "ccOnly", 0.0f },
+                                                           { "thru", 1.0f }, { "key", 0.0f }, { "p.6", 0.0f }, { "p.16", 0.0f } };
+        for (auto& [id, value] : defaults)
+            EXPECT_EQ (params.getRawParameterValue (id)->load(), value) << id;
+
+        ASSERT_EQ (manager->save ("Upgraded", {}), VXPresetManager2::SaveResult::saved);
+        const auto saved = vx::PresetFormat::read (userPresets().getChildFile ("Upgraded.vx3pre"));
+        ASSERT_NE (saved, nullptr);
+        expectEveryParameterValued (*saved, numParameters);
+        EXPECT_EQ (saved->getChildByAttribute ("id", "thru")->getDoubleAttribute ("value", -1.0), 1.0);
+        EXPECT_EQ (saved->getChildByAttribute ("id", "swingamount")->getDoubleAttribute ("value", -1.0), 0.5);
+
+        // The host's chunk of the same state.
+        juce::MemoryBlock chunk;
+        processor.getStateInformation (chunk);
+        const auto chunkXml = juce::parseXML (juce::String::fromUTF8 ((const char*) chunk.getData() + 8, (int) chunk.getSize() - 9));
+        ASSERT_NE (chunkXml, nullptr);
+        expectEveryParameterValued (*chunkXml, numParameters);
+    }
+}
+
+TEST_F (PresetManagerTest, AHostChunkWithoutLaterParametersRestoresThemAtDefaultsAndSavesEveryValue)
+{
+    auto& params = processor.getParameterState();
+    auto state = params.copyState();
+    for (auto* id : laterParameters)
+        state.removeChild (state.getChildWithProperty ("id", id), nullptr);
+    auto xml = state.createXml();
+    xml->setAttribute ("version", "3.0.0");
+    juce::MemoryBlock chunk;
+    vx::StateChunk::write (*xml, chunk);
+
+    // Restored twice: the second time every value is already where the chunk puts it.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_EQ (params.getRawParameterValue ("thru")->load(), 1.0f);
+
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        const auto savedXml = vx::StateChunk::read (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (savedXml, nullptr);
+        expectEveryParameterValued (*savedXml, processor.getParameters().size());
+    }
+}
+
+TEST_F (PresetManagerTest, AnOlderKeyIsTranslatedOnceThroughLoadSaveAndReload)
+{
+    struct Case { int legacy; int index; };
+    const Case cases[] = { { 4, 3 }, { 3, 18 }, { 24, 2 }, { 0, 0 } };
+    auto& params = processor.getParameterState();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.legacy);
+        userPresets().deleteRecursively();
+        writeOlderPreset (params, userPresets().getChildFile ("Keyed.vx3pre"), "Keyed", "3.0.2", c.legacy);
+        const auto manager = makeManager();
+
+        manager->load (manager->find ("Keyed").index);
+        EXPECT_EQ (params.getRawParameterValue ("key")->load(), (float) c.index);
+
+        ASSERT_EQ (manager->save ("Keyed", {}), VXPresetManager2::SaveResult::saved);
+        const auto saved = vx::PresetFormat::read (userPresets().getChildFile ("Keyed.vx3pre"));
+        EXPECT_EQ (saved->getStringAttribute ("version"), "3.0.5");
+        EXPECT_EQ (saved->getChildByAttribute ("id", "key")->getDoubleAttribute ("value", -1.0), (double) c.index);
+
+        params.getParameter ("key")->setValueNotifyingHost (0.5f);
+        manager->load (manager->find ("Keyed").index);
+        EXPECT_EQ (params.getRawParameterValue ("key")->load(), (float) c.index) << "not translated a second time";
+    }
+}
+
+TEST_F (PresetManagerTest, SaveLoadAndSaveAgainWritesTheSameBytes)
+{
+    auto& params = processor.getParameterState();
+    params.getParameter ("n.e")->setValueNotifyingHost (0.3f);
+    params.getParameter ("swingamount")->setValueNotifyingHost (0.61f);
+    params.state.setProperty ("clip.2", "NOn:64:90:0|NOff:64:480", nullptr);
+    params.state.setProperty ("description", "with \"quotes\" & a\r\nline break", nullptr);
+
+    const auto manager = makeManager();
+    const auto file = userPresets().getChildFile ("Again.vx3pre");
+    ASSERT_EQ (manager->save ("Again", "A & B"), VXPresetManager2::SaveResult::saved);
+    const auto first = fileBytes (file);
+
+    manager->load (manager->find ("Again").index);
+    ASSERT_EQ (manager->save ("Again", "A & B"), VXPresetManager2::SaveResult::saved);
+    EXPECT_EQ (fileBytes (file), first) << file.loadFileAsString();
+}
+
+TEST_F (PresetManagerTest, NamesThatMakeTheSameFileNameKeepFilesOfTheirOwn)
+{
+    struct Case { juce::String first, second; };
+    const Case cases[] = {
+        { "a_b", "a/b" },
+        { "Pad", "Pad\t" },
+        { "Lead\n", "Lead" },
+        { "_Hidden", ".Hidden" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.second);
+        userPresets().deleteRecursively();
+        const auto manager = makeManager();
+
+        ASSERT_EQ (manager->save (c.first, "first"), VXPresetManager2::SaveResult::saved);
+        ASSERT_EQ (manager->save (c.second, "second"), VXPresetManager2::SaveResult::saved);
+        ASSERT_EQ (manager->save (c.second, "second again"), VXPresetManager2::SaveResult::saved);
+
+        EXPECT_EQ (vx::SafeFiles::listFiles (userPresets(), ".vx3pre").size(), 2) << "the same name writes over its own file";
+        const auto first = manager->find (c.first);
+        const auto second = manager->find (c.second);
+        ASSERT_FALSE (first.isEmpty());
+        ASSERT_FALSE (second.isEmpty());
+        EXPECT_NE (first.file, second.file);
+        EXPECT_EQ (first.description, "first");
+        EXPECT_EQ (second.description, "second again");
+        EXPECT_EQ (vx::PresetFormat::read (juce::File (second.file))->getStringAttribute ("presetname"), c.second);
+        EXPECT_EQ (manager->current().file, second.file);
+    }
+}
+
+TEST_F (PresetManagerTest, WritesInProgressOrCutShortAreNeverListed)
+{
+    // What a crash in the middle of a write leaves: the start of a preset or curve, complete up
+    // to its first element.
+    const auto cutShort = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PluginTree presetname=\"Half\">\r\n  <PARAM id=\"n.c\" va");
+    const auto curveFolder = vx::CurveLibrary::userFolder();
+    const juce::File leftovers[] = {
+        vx::SafeFiles::temporaryFileFor (userPresets().getChildFile ("Half.vx3pre")),
+        userPresets().getChildFile (".Half_temp5f3a2b1c.vx3pre"),
+        userPresets().getChildFile ("Sub/.Half_temp5f3a2b1c.vx3pre"),
+        vx::SafeFiles::temporaryFileFor (curveFolder.getChildFile ("Bend.vx3curve")),
+        curveFolder.getChildFile (".Bend_temp5f3a2b1c.vx3curve"),
+    };
+
+    for (const auto& file : leftovers)
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText (file.getFileName().contains ("vx3curve") ? "[[0, 1], [0.5" : cutShort));
+    }
+
+    const auto manager = makeManager();
+    EXPECT_EQ (names (*manager), juce::StringArray ("Init"));
+    for (const auto& entry : vx::CurveLibrary::list())
+        EXPECT_FALSE (entry.fileName.contains ("Bend")) << entry.file.getFullPathName();
+
+    curveFolder.deleteRecursively();
+}
+
+TEST_F (PresetManagerTest, APresetTooLargeToBeListedIsRefusedAtSave)
+{
+    processor.getParameterState().state.setProperty (
+        "clip.1", juce::String::repeatedString ("x", (int) vx::PresetFormat::maxFileBytes), nullptr);
+    const auto manager = makeManager();
+
+    EXPECT_EQ (manager->save ("Huge", {}), VXPresetManager2::SaveResult::failed);
+    const auto file = userPresets().getChildFile ("Huge.vx3pre");
+    EXPECT_EQ (errors, juce::StringArray ("Couldn't save preset! " + file.getFullPathName()));
+    EXPECT_TRUE (infos.isEmpty());
+    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE (manager->find ("Huge").isEmpty());
+    processor.getParameterState().state.removeProperty ("clip.1", nullptr);
 }

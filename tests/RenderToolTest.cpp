@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "presets/VXPresetFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -220,4 +221,150 @@ TEST (RenderTool, BadOptionsFailClearlyAndWriteNothing)
     const auto unwritable = runRender ({ "--output", "/proc/nope/out.mid" });
     EXPECT_NE (unwritable.exitCode, 0);
     EXPECT_TRUE (unwritable.output.contains ("cannot write"));
+}
+
+namespace
+{
+/** The built "Init" with some attributes and parameters changed, written as a preset file. */
+juce::File initVariant (const juce::String& name, const std::map<juce::String, juce::String>& attributes,
+                        const std::map<juce::String, double>& parameters)
+{
+    auto xml = vx::PresetFormat::read (vx::test::builtInitPreset());
+    EXPECT_NE (xml, nullptr);
+    for (const auto& [attribute, value] : attributes)
+        xml->setAttribute (attribute, value);
+    for (const auto& [id, value] : parameters)
+        xml->getChildByAttribute ("id", id)->setAttribute ("value", value);
+
+    const auto file = scratch (name + ".vx3pre");
+    EXPECT_TRUE (file.replaceWithText (vx::PresetFormat::toFileText (*xml)));
+    return file;
+}
+
+std::vector<double> noteOnTicks (const juce::MidiFile& midi)
+{
+    std::vector<double> ticks;
+    for (auto* holder : *midi.getTrack (0))
+        if (holder->message.isNoteOn())
+            ticks.push_back (holder->message.getTimeStamp());
+    return ticks;
+}
+} // namespace
+
+// A 6/8 loop of six eighth notes: each bar is full, with no silence after each pass.
+TEST (RenderTool, APresetKeepsItsTimeSignatureUnlessTheOptionIsGiven)
+{
+    juce::String loop;
+    for (int i = 0; i < 6; ++i)
+        loop << (i > 0 ? "|" : "") << "NOn:" << (60 + i) << ":100:" << i * 480 << "|NOff:" << (60 + i) << ":" << i * 480 + 240;
+    const auto preset = initVariant ("six-eight", { { "nume", "6" }, { "deno", "8" }, { "midiClip", loop } },
+                                     { { "looplength", 6.0 } });
+
+    struct Case { juce::StringArray extra; int numerator, denominator, notes; };
+    const Case cases[] = {
+        { {}, 6, 8, 4 * 6 },
+        { { "--time-signature", "12/8" }, 12, 8, 4 * 12 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.extra.joinIntoString (" "));
+        const auto out = scratch ("six-eight.mid");
+        auto args = juce::StringArray { "--preset", preset.getFullPathName(), "--bars", "4", "--output", out.getFullPathName() };
+        args.addArray (c.extra);
+        const auto result = runRender (args);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        const auto midi = readMidi (out);
+        ASSERT_NE (midi, nullptr);
+
+        juce::MidiMessageSequence signatures;
+        midi->findAllTimeSigEvents (signatures);
+        ASSERT_EQ (signatures.getNumEvents(), 1);
+        int numerator = 0, denominator = 0;
+        signatures.getEventPointer (0)->message.getTimeSignatureInfo (numerator, denominator);
+        EXPECT_EQ (numerator, c.numerator);
+        EXPECT_EQ (denominator, c.denominator);
+
+        // The loop is six eighths long: notes every eighth, from start to end.
+        auto ticks = noteOnTicks (*midi);
+        const auto end = 4 * c.numerator * 3840.0 / c.denominator - 1.0;
+        ticks.erase (std::remove_if (ticks.begin(), ticks.end(), [end] (double t) { return t >= end; }), ticks.end());
+        ASSERT_EQ ((int) ticks.size(), c.notes);
+        for (size_t i = 0; i < ticks.size(); ++i)
+            EXPECT_NEAR (ticks[i], (double) i * 480.0, 1.0) << i;
+    }
+}
+
+TEST (RenderTool, TheModeComesFromTheOptionsGivenOrThePresetAndAConflictIsAnError)
+{
+    const auto offPreset = initVariant ("off", {}, { { "loopMode", 3.0 } });
+
+    struct Case { juce::StringArray args; int exitCode; bool plays; };
+    const Case cases[] = {
+        { { "--preset", offPreset.getFullPathName() }, 0, false },
+        { { "--preset", offPreset.getFullPathName(), "--mode", "loop" }, 0, true },
+        { { "--preset", offPreset.getFullPathName(), "--set", "loopMode=0" }, 0, true },
+        { { "--set", "loopMode=3" }, 0, false },
+        { { "--set", "loopMode=3", "--mode", "off" }, 0, false },
+        { { "--set", "loopMode=3", "--mode", "loop" }, 2, false },
+        { { "--mode", "freestyle", "--set", "loopMode=0" }, 2, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto out = scratch ("mode.mid");
+        out.deleteFile();
+        auto args = c.args;
+        args.addArray (juce::StringArray { "--bars", "2", "--seed", "4", "--output", out.getFullPathName() });
+        SCOPED_TRACE (args.joinIntoString (" "));
+
+        const auto result = runRender (args);
+        ASSERT_EQ (result.exitCode, c.exitCode) << result.output;
+
+        if (c.exitCode != 0)
+        {
+            EXPECT_TRUE (result.output.contains ("disagree")) << result.output;
+            EXPECT_FALSE (out.exists());
+            continue;
+        }
+
+        const auto midi = readMidi (out);
+        ASSERT_NE (midi, nullptr);
+        EXPECT_EQ (noteOnTicks (*midi).empty(), ! c.plays);
+    }
+}
+
+// A sequencer writes a type-1 file: its tempo map in the first track, the notes in the next.
+TEST (RenderTool, InputReadsEveryTrack)
+{
+    juce::MidiMessageSequence conductor, keys, more;
+    conductor.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    conductor.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0.0);
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& track = i % 2 == 0 ? keys : more;
+        track.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100), i * 480.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 60 + i), i * 480.0 + 240.0);
+    }
+
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (480);
+    file.addTrack (conductor);
+    file.addTrack (keys);
+    file.addTrack (more);
+    const auto input = scratch ("type1.mid");
+    {
+        input.deleteFile();
+        juce::FileOutputStream stream (input);
+        ASSERT_TRUE (file.writeTo (stream, 1));
+    }
+
+    const auto out = scratch ("type1-answer.mid");
+    const auto result = runRender ({ "--mode", "trigger", "--bars", "2", "--set", "thru=0", "--input", input.getFullPathName(),
+                                     "--output", out.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    const auto midi = readMidi (out);
+    ASSERT_NE (midi, nullptr);
+
+    EXPECT_EQ (balancedNotes (*midi->getTrack (0)), 4) << "one answer for each note of both tracks";
 }

@@ -298,3 +298,51 @@ TEST (SequenceOrder, BuilderAgreesWithAddingAndMergingOneByOne)
         ASSERT_EQ (describe (builder.build()), describe (literal));
     }
 }
+
+// Whole-number ticks are read by a short path; every form must still read as the general number
+// reader reads it.
+TEST (SequenceText, TicksReadAsTheNumberReaderReadsThem)
+{
+    const char* const ticks[] = { "0", "7", "007", "480", "-5", "-0", "123456789012345", "1234567890123456789",
+                                  "480.5", "1e3", "+12", " 12", "12abc", "abc", "", "-", "999999999", "1000000001" };
+
+    for (const auto* tick : ticks)
+    {
+        const auto parsed = vx::textToSequence ("CC:1:2:" + juce::String (tick) + "|NOff:60:" + juce::String (tick));
+        const auto expected = juce::jlimit (-1.0e9, 1.0e9, juce::CharacterFunctions::getDoubleValue (juce::CharPointer_UTF8 (tick)));
+        ASSERT_EQ (parsed.getNumEvents(), 2) << tick;
+        EXPECT_EQ (parsed.getEventTime (0), expected) << tick;
+        EXPECT_EQ (parsed.getEventTime (1), expected) << tick;
+    }
+}
+
+// Copies pair their notes exactly as the framework's own copy does, for long sequences too.
+TEST (SequenceOrder, CopiesPairNotesAsTheFrameworkDoes)
+{
+    std::mt19937 random (11);
+
+    for (const int length : { 0, 1, 40, 3000 })
+    {
+        Sequence source;
+        for (int i = 0; i < length; ++i)
+        {
+            const auto time = (double) (random() % 2000);
+            const int note = 60 + (int) (random() % 4);
+            switch (random() % 3)
+            {
+                case 0:  source.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 90), time); break;
+                case 1:  source.addEvent (juce::MidiMessage::noteOff (1, note), time); break;
+                default: source.addEvent (juce::MidiMessage::controllerEvent (1, 7, (int) (random() % 128)), time); break;
+            }
+        }
+        source.updateMatchedPairs();
+
+        const auto copy = vx::copySequence (source);
+        ASSERT_EQ (copy.getNumEvents(), source.getNumEvents());
+        for (int i = 0; i < source.getNumEvents(); ++i)
+        {
+            EXPECT_EQ (copy.getEventPointer (i)->message.getDescription(), source.getEventPointer (i)->message.getDescription());
+            EXPECT_EQ (copy.getIndexOfMatchingKeyUp (i), source.getIndexOfMatchingKeyUp (i)) << length << " at " << i;
+        }
+    }
+}

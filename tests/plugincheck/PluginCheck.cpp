@@ -1,6 +1,6 @@
 // Loads a built Vorlix 3 binary (VST3 bundle or LV2 bundle) through JUCE's plug-in hosting, as a host
 // would, and checks its identity, its parameters, processing at common rates and block sizes, and
-// that its state survives a save, restore and save byte for byte.
+// that its state survives a save, restore and save byte for byte, and the programs a host lists.
 //
 //   vorlix3-plugincheck --format VST3|LV2 <path to the bundle>
 
@@ -17,6 +17,12 @@
 #include <iostream>
 #include <random>
 #include <thread>
+
+namespace juce
+{
+// The framework's Linux message loop: runs one pending message (the check has no loop of its own).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 
 namespace
 {
@@ -183,6 +189,21 @@ void checkProcessing (juce::AudioPluginInstance& p)
     }
 }
 
+/** The host's preset menu: the programs the plug-in offers (for LV2, the presets its bundle
+    describes) name the factory presets, and never the entry for a program that does not exist.
+    (JUCE's VST3 wrapper offers no program list for a single program.) */
+void checkPrograms (juce::AudioPluginInstance& p, bool listRequired)
+{
+    juce::StringArray names;
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+        names.add (p.getProgramName (i));
+
+    std::cout << "        programs: " << names.joinIntoString (", ") << std::endl;
+    if (listRequired || ! names.isEmpty())
+        check (names.contains ("Init"), "the programs name the factory preset \"Init\"");
+    check (! names.contains ("Preset Error"), "no program is named \"Preset Error\"");
+}
+
 void checkStartsFromInit (juce::AudioPluginInstance& p)
 {
     // "Init" sets a loop of 4 beats; the parameter's default is 1.
@@ -197,6 +218,12 @@ void checkState (juce::AudioPluginInstance& p)
     for (auto* name : { "F#", "Loop Length", "Swing Amount" })
         if (auto* parameter = parameterNamed (p, name))
             parameter->setValueNotifyingHost (0.5f);
+
+    // As a host saves some time after an edit: the changes reach the plug-in, and what they set off
+    // on its message thread has run.
+    for (const auto end = juce::Time::getMillisecondCounter() + 300; juce::Time::getMillisecondCounter() < end;)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
 
     juce::MemoryBlock first, second;
     p.getStateInformation (first);
@@ -433,6 +460,8 @@ int main (int argc, char** argv)
             // ports, so only the VST3 instance still shows the preset's parameter values.
             if (factoryPresets != juce::File() && formatName == "VST3")
                 checkStartsFromInit (*instance);
+            if (factoryPresets != juce::File())
+                checkPrograms (*instance, formatName == "LV2");
             checkProcessing (*instance);
             checkState (*instance);
         }

@@ -17,7 +17,8 @@ int fail (const juce::String& message, int code = 1)
     return code;
 }
 
-/** The first track of a MIDI file as (sample, message) pairs at the render's tempo. */
+/** Every track of a MIDI file, merged, as (sample, message) pairs at the render's tempo. A file from
+    a sequencer keeps its tempo map in the first track and the notes in others. */
 bool readInput (const juce::File& file, double tempo, double sampleRate, std::vector<std::pair<juce::int64, juce::MidiMessage>>& events,
                 juce::String& error)
 {
@@ -37,7 +38,14 @@ bool readInput (const juce::File& file, double tempo, double sampleRate, std::ve
         return false;
     }
 
-    for (auto* holder : *midi.getTrack (0))
+    juce::MidiMessageSequence merged;
+    for (int track = 0; track < midi.getNumTracks(); ++track)
+        merged.addSequence (*midi.getTrack (track), 0.0);
+
+    // Stable: events at the same time keep their order within a track, tracks in file order.
+    merged.sort();
+
+    for (auto* holder : merged)
     {
         const auto& m = holder->message;
         if (m.isMetaEvent() || m.isSysEx())
@@ -95,7 +103,7 @@ int main (int argc, char** argv)
     vx::test::TestHost host (processor, options.sampleRate, options.blockSize);
 
     if (preset != nullptr)
-        processor.getParameterState().replaceState (vx::PresetFormat::toState (*preset));
+        processor.getParameterState().replaceState (vx::PresetFormat::toState (*preset, processor.getParameterState()));
 
     for (const auto& [id, value] : options.parameters)
     {
@@ -110,17 +118,26 @@ int main (int argc, char** argv)
         host.setParameter (id, value);
     }
 
-    auto& state = processor.getParameterState().state;
-    state.setProperty ("nume", options.numerator, nullptr);
-    state.setProperty ("deno", options.denominator, nullptr);
-    host.transport.setTimeSignature (options.numerator, options.denominator);
-    host.transport.setTempo (options.tempo);
-    host.setParameter ("loopMode", (float) options.mode);
+    // What is not given on the command line comes from the state the render starts from.
+    if (options.timeSignature.has_value())
+    {
+        auto& state = processor.getParameterState().state;
+        state.setProperty ("nume", options.timeSignature->first, nullptr);
+        state.setProperty ("deno", options.timeSignature->second, nullptr);
+    }
 
-    if (options.mode == Vorlix3AudioProcessor::modeLoop && (preset == nullptr || options.seed.has_value()))
+    if (options.mode.has_value())
+        host.setParameter ("loopMode", (float) *options.mode);
+
+    const auto signature = processor.getTimeSignature();
+    const auto mode = (int) std::round (processor.getParameterState().getRawParameterValue ("loopMode")->load());
+    host.transport.setTimeSignature (signature.numerator, signature.denominator);
+    host.transport.setTempo (options.tempo);
+
+    if (mode == Vorlix3AudioProcessor::modeLoop && (preset == nullptr || options.seed.has_value()))
         processor.setCurrentSequence (processor.getLoopGenerator().generateLoop (nullptr, options.seed), true);
 
-    const double quarters = options.bars * options.numerator * 4.0 / options.denominator;
+    const double quarters = options.bars * signature.quartersPerBar();
     const auto total = (juce::int64) std::ceil (quarters * 60.0 / options.tempo * options.sampleRate);
 
     host.transport.play();
@@ -145,7 +162,7 @@ int main (int argc, char** argv)
 
     juce::MidiMessageSequence track;
     track.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::round (60000000.0 / options.tempo)), 0.0);
-    track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (options.numerator, options.denominator), 0.0);
+    track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (signature.numerator, signature.denominator), 0.0);
 
     int notes = 0;
     for (const auto& e : host.getEvents())

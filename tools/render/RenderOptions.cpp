@@ -20,17 +20,19 @@ juce::String usage()
     return "usage: vorlix3-render [options] --output FILE.mid\n"
            "  --set ID=VALUE          set a parameter to a value in its own range (repeatable)\n"
            "  --tempo BPM             tempo, 1 ... 999 (default 120)\n"
-           "  --time-signature N/D    N 1 ... 1000, D a power of two 1 ... 64 (default 4/4)\n"
+           "  --time-signature N/D    N 1 ... 1000, D a power of two 1 ... 64 (default: the preset's,\n"
+           "                          or 4/4)\n"
            "  --bars N                bars to render, 1 ... 10000 (default 8)\n"
            "  --sample-rate HZ        8000 ... 384000 (default 48000)\n"
            "  --block-size N          samples a block, 1 ... 8192 (default 512)\n"
-           "  --mode MODE             loop, freestyle, trigger or off (default loop)\n"
+           "  --mode MODE             loop, freestyle, trigger or off (default: --set loopMode, or the\n"
+           "                          preset's mode, or loop)\n"
            "  --seed N                seed of the generated loop (default: the clock)\n"
            "  --preset FILE.vx3pre    start from a preset; in loop mode its own loop plays unless\n"
            "                          --seed asks for a new one (default: what a new instance has)\n"
            "  --root DIR              keep the log, settings and presets below DIR instead of the\n"
            "                          user's folders (a render that depends on nothing installed)\n"
-           "  --input FILE.mid        notes played into the instrument (first track)\n"
+           "  --input FILE.mid        notes played into the instrument (all tracks, merged)\n"
            "  --output FILE.mid       where to write the standard MIDI file\n";
 }
 
@@ -87,8 +89,7 @@ std::optional<Options> parseOptions (const juce::StringArray& args, juce::String
                 error = "--time-signature takes N/D with N from 1 to 1000 and D a power of two up to 64";
                 return std::nullopt;
             }
-            options.numerator = n.getIntValue();
-            options.denominator = d.getIntValue();
+            options.timeSignature = std::make_pair (n.getIntValue(), d.getIntValue());
         }
         else if (name == "--bars")
         {
@@ -120,7 +121,7 @@ std::optional<Options> parseOptions (const juce::StringArray& args, juce::String
         else if (name == "--mode")
         {
             options.mode = modes.indexOf (value.toLowerCase());
-            if (options.mode < 0)
+            if (*options.mode < 0)
             {
                 error = "--mode takes loop, freestyle, trigger or off";
                 return std::nullopt;
@@ -162,6 +163,15 @@ std::optional<Options> parseOptions (const juce::StringArray& args, juce::String
     {
         error = "--output is missing";
         return std::nullopt;
+    }
+
+    for (const auto& [id, value] : options.parameters)
+    {
+        if (id == "loopMode" && options.mode.has_value() && (int) std::round (value) != *options.mode)
+        {
+            error = "--mode " + modes[*options.mode] + " and --set loopMode=" + juce::String (value) + " disagree";
+            return std::nullopt;
+        }
     }
 
     return options;

@@ -12,11 +12,11 @@ struct Options
 {
     std::vector<std::pair<juce::String, float>> parameters; // --set id=value, in order
     double tempo = 120.0;
-    int numerator = 4, denominator = 4;
+    std::optional<std::pair<int, int>> timeSignature; // not given: the starting state's "nume"/"deno"
     int bars = 8;
     double sampleRate = 48000.0;
     int blockSize = 512;
-    int mode = 0;
+    std::optional<int> mode;                          // not given: the starting state's loopMode
     std::optional<uint32_t> seed;
     juce::File input, output;
     juce::File preset;   // state to start from instead of what a new instance has
