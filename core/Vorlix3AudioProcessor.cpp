@@ -195,6 +195,7 @@ void Vorlix3AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         applyPendingRestore();
+        noteCreator.flushPendingChordEdits();
         storeSynthState();
         tree = parameters.copyState();
         presetName = presetManager.current().name;
@@ -208,10 +209,14 @@ void Vorlix3AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         presetName = saved.presetName;
 
         if (! saved.isPendingRestore)
+        {
             for (auto* parameter : getParameters())
                 if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
                     if (auto child = tree.getChildWithProperty ("id", ranged->getParameterID()); child.isValid())
                         child.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+
+            noteCreator.addPendingChordEditsTo (tree);
+        }
     }
 
     if (auto xml = tree.createXml())
@@ -250,7 +255,15 @@ void Vorlix3AudioProcessor::setStateInformation (const void* data, int sizeInByt
         return;
     }
 
-    // Parsed here; the tree is replaced on the message thread, which owns it.
+    // Parsed here; the tree is replaced on the message thread, which owns it. The parameters take
+    // their values now, as hosts read them right after the restore (JUCE's VST3 wrapper copies them
+    // to its controller); the replacement then finds them in place.
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (auto child = restored.tree.getChildWithProperty ("id", ranged->getParameterID()); child.isValid())
+                if (const auto value = (float) child.getProperty ("value"); ranged->convertFrom0to1 (ranged->getValue()) != value)
+                    ranged->setValueNotifyingHost (ranged->convertTo0to1 (value));
+
     stateExchange.postRestore (std::move (restored));
     triggerAsyncUpdate();
 }

@@ -254,6 +254,27 @@ void NoteCreator::flushPendingChordEdits()
         writePendingPitchClass (pitchClass);
 }
 
+void NoteCreator::addPendingChordEditsTo (juce::ValueTree& savedState) const
+{
+    auto chord = readChordText (savedState.getProperty ("chord.0").toString());
+    bool edited = false;
+
+    for (size_t pitchClass = 0; pitchClass < 12; ++pitchClass)
+    {
+        if (const auto weight = pendingPitchWeights[pitchClass].load(); weight != noPendingWeight)
+        {
+            chord.weights[pitchClass] = (uint8_t) weight;
+            edited = true;
+        }
+    }
+
+    if (! edited)
+        return;
+
+    chord.updateSum();
+    savedState.setProperty ("chord.0", chordToText (chord), nullptr);
+}
+
 void NoteCreator::writePendingPitchClass (int pitchClass)
 {
     auto& pending = pendingPitchWeights[(size_t) pitchClass];

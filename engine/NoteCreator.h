@@ -46,6 +46,10 @@ public:
     /** Writes pending chord 0 edits made on other threads (the timer does this on its own). */
     void flushPendingChordEdits();
 
+    /** Puts the pending chord 0 edits into a copy of the state being saved, which any thread may
+        change: a save right after an edit on another thread keeps it. */
+    void addPendingChordEditsTo (juce::ValueTree& savedState) const;
+
     /** The listened parameters, in the order of their indices. */
     static const juce::StringArray& listenedParameters();
 

@@ -127,6 +127,11 @@ int overflowTheStack (int n)
     volatile char frame[1024];
     frame[0] = (char) n;
     depth = depth + 1;
+
+    // Never true: the recursion only ends with the stack.
+    if (depth < 0)
+        return n;
+
     return overflowTheStack (n + 1) + frame[0];
 }
 

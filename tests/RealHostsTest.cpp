@@ -272,6 +272,36 @@ TEST (HostThreadStateTest, SavesOnAHostThreadCarryTheLatestParameterValues)
     EXPECT_FLOAT_EQ ((float) param->getDoubleAttribute ("value"), 55.0f);
 }
 
+// A pitch-class edit made on a host thread reaches "chord.0" on the message thread a moment later;
+// a save before then must still hold it, or the project reopens with the old chord.
+TEST (HostThreadStateTest, ASaveRightAfterAPitchClassEditKeepsIt)
+{
+    for (bool saveOnHostThread : { true, false })
+    {
+        SCOPED_TRACE (saveOnHostThread ? "saved on the host thread" : "saved on the message thread");
+        PlaybackFixture f;
+        vx::test::runPendingMessages();
+
+        juce::MemoryBlock saved;
+        std::thread hostThread ([&]
+        {
+            f.host.findParameter ("n.fs")->setValueNotifyingHost (f.host.findParameter ("n.fs")->convertTo0to1 (100.0f));
+            if (saveOnHostThread)
+                f.processor.getStateInformation (saved);
+        });
+        hostThread.join();
+
+        if (! saveOnHostThread)
+            f.processor.getStateInformation (saved);
+
+        auto xml = vx::StateChunk::read (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (xml, nullptr);
+        const auto weights = juce::StringArray::fromTokens (xml->getStringAttribute ("chord.0"), "|", "");
+        ASSERT_GE (weights.size(), 12);
+        EXPECT_EQ (weights[6], "100") << xml->getStringAttribute ("chord.0");
+    }
+}
+
 // The scenario of a host without a run loop of its own, in miniature: the host thread restores,
 // automates, generates and saves without pause while the message thread runs.
 TEST (HostThreadStateTest, RestoresAndSavesOnAHostThreadWhileTheMessageThreadRuns)
