@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the unit tests and the plug-in checks with AddressSanitizer and UndefinedBehaviorSanitizer
 # into ./build-sanitize (sharing the compiler cache with ./build) and runs them: any report fails.
-# Arguments go to ctest.
+# The LV2-in-jalv integration test is left out: a sanitized plug-in cannot load into an unsanitized
+# host. Arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,7 +23,7 @@ export QT_QPA_PLATFORM=offscreen
 
 cd build-sanitize
 if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j 2 -E 'Bench' "$@"
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j 2 -E 'Integration' "$@"
 else
-    ctest --output-on-failure -j 2 -E 'Bench' "$@"
+    ctest --output-on-failure -j 2 -E 'Integration' "$@"
 fi

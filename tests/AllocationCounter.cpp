@@ -4,6 +4,19 @@
 #include <cstdlib>
 #include <new>
 
+#if VX3_SANITIZED
+// Sanitizers replace the allocation functions themselves; nothing is counted here.
+namespace vx::test
+{
+bool AllocationCounter::isAvailable() noexcept { return false; }
+bool builtWithSanitizers() noexcept { return true; }
+void AllocationCounter::arm() noexcept {}
+void AllocationCounter::disarm() noexcept {}
+std::size_t AllocationCounter::count() noexcept { return 0; }
+void AllocationCounter::reset() noexcept {}
+void AllocationCounter::setProbe (Probe) noexcept {}
+} // namespace vx::test
+#else
 // glibc's own entry points, so the replacements below can forward to them.
 extern "C"
 {
@@ -50,6 +63,8 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 
 namespace vx::test
 {
+bool AllocationCounter::isAvailable() noexcept { return true; }
+bool builtWithSanitizers() noexcept { return false; }
 void AllocationCounter::arm() noexcept    { armed = true; }
 void AllocationCounter::disarm() noexcept { armed = false; }
 std::size_t AllocationCounter::count() noexcept { return allocations.load(); }
@@ -88,3 +103,4 @@ void operator delete (void* p, std::align_val_t) noexcept                   { __
 void operator delete[] (void* p, std::align_val_t) noexcept                 { __libc_free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept      { __libc_free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept    { __libc_free (p); }
+#endif

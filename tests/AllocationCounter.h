@@ -8,6 +8,9 @@ namespace vx::test
     global operator new and the C allocation functions with counting versions. */
 struct AllocationCounter
 {
+    /** False in builds with sanitizers, which own the allocation functions: there nothing is counted. */
+    static bool isAvailable() noexcept;
+
     static void arm() noexcept;
     static void disarm() noexcept;
     static std::size_t count() noexcept;
@@ -25,4 +28,12 @@ struct ScopedAllocationCount
     ScopedAllocationCount() noexcept  { AllocationCounter::arm(); }
     ~ScopedAllocationCount() noexcept { AllocationCounter::disarm(); }
 };
+/** True when the test binary was built with sanitizers (they own the allocator and the fatal
+    signal handlers). */
+bool builtWithSanitizers() noexcept;
 } // namespace vx::test
+
+/** Skips an allocation-counting test where nothing can be counted. */
+#define VX3_REQUIRE_ALLOCATION_COUNTER() \
+    if (! vx::test::AllocationCounter::isAvailable()) \
+        GTEST_SKIP() << "allocations are not counted in a sanitizer build"

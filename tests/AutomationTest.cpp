@@ -143,6 +143,7 @@ TEST (Automation, GenerateSeesEveryValueSetBeforeIt)
 // Hosts deliver automation on the audio thread: the engine's listeners must not allocate.
 TEST (Automation, EngineListenersAllocateNothing)
 {
+    VX3_REQUIRE_ALLOCATION_COUNTER();
     EngineFixture f;
 
     juce::StringArray ids { "l.dsq", "l.dsqd", "l.sq3", "l.sq", "l.sqd", "l.q3", "l.q", "l.qd",

@@ -145,6 +145,7 @@ std::atomic<int> allocationsWhileChanging { 0 };
 // before, so the writer never sits in the allocator meanwhile.
 TEST (ChordListTest, NothingIsAllocatedWhileAChangeIsWritten)
 {
+    VX3_REQUIRE_ALLOCATION_COUNTER();
     ChordList list;
     for (int id = 1; id <= 20; ++id)
         setChord (list, id, "0|127|0|0|0|0|0|0|0|0|0|0|127|" + juce::String (id * 10));

@@ -27,6 +27,18 @@ protected:
         set ("l.leg.low", 64.0f);
     }
 
+    /** Freestyle quarter notes of C held to the next step, playing in a host cycle of 2.5 quarters:
+        the note started at 2.0 would end at 2.99, past the cycle's end. */
+    void startFreestyleInACycle()
+    {
+        quarterNotesOfC();
+        set ("l.leg.high", 127.0f);
+        set ("l.leg.low", 127.0f);
+        set ("loopMode", freestyle);
+        host.transport.setCycle (0.0, 2.5);
+        host.transport.play();
+    }
+
     /** Trigger mode, playing, past the first (flushing) block. */
     void startTrigger (bool thru)
     {
@@ -256,14 +268,7 @@ TEST_F (LivePlayerTest, AnEmptyBlockInTriggerWithThruOffPassesNothing)
 // note whose end lay beyond the cycle's end. A far seek forward starts one step, not one per sample.
 TEST_F (LivePlayerTest, FreestyleFollowsCyclesAndSeeks)
 {
-    quarterNotesOfC();
-    set ("l.leg.high", 127.0f);
-    set ("l.leg.low", 127.0f);
-    set ("loopMode", freestyle);
-
-    // A cycle of 2.5 quarters: the note started at 2.0 would end at 2.99, past the cycle's end.
-    host.transport.setCycle (0.0, 2.5);
-    host.transport.play();
+    startFreestyleInACycle();
     host.processQuarters (10.0);
 
     int onsAfterFirstWrap = 0;
@@ -284,12 +289,7 @@ TEST_F (LivePlayerTest, FreestyleFollowsCyclesAndSeeks)
 
 TEST_F (LivePlayerTest, FreestyleEndsTheSoundingNoteWhenTheCycleJumpsBack)
 {
-    quarterNotesOfC();
-    set ("l.leg.high", 127.0f);
-    set ("l.leg.low", 127.0f);
-    set ("loopMode", freestyle);
-    host.transport.setCycle (0.0, 2.5);
-    host.transport.play();
+    startFreestyleInACycle();
     host.processQuarters (2.4);
 
     // The note of the third step (from 2.0) sounds as the cycle jumps back to 0.

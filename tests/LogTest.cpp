@@ -1,11 +1,13 @@
 #include "TestSupport.h"
 #include "core/DebugLogger.h"
 #include "platform/VXAppPaths.h"
+#include "AllocationCounter.h"
 #include "platform/VXCrashHandler.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,20 +101,23 @@ TEST_F (LogTest, TheLogIsNeverShortened)
 
 TEST_F (LogTest, CrashHandlerLivesAsLongAsTheInstancesAndRestoresThePreviousHandlers)
 {
-    const auto before = currentAction (SIGSEGV);
+    const int signals[] = { SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT };
+    std::map<int, struct sigaction> before;
+    for (int signal : signals)
+        before[signal] = currentAction (signal);
     {
         auto first = std::make_unique<Vorlix3AudioProcessor>();
         auto second = std::make_unique<Vorlix3AudioProcessor>();
         EXPECT_TRUE (vx::CrashHandler::isInstalled());
-        EXPECT_NE (currentAction (SIGSEGV).sa_sigaction, before.sa_sigaction);
+        EXPECT_NE (currentAction (SIGSEGV).sa_sigaction, before[SIGSEGV].sa_sigaction);
 
         first.reset();
         EXPECT_TRUE (vx::CrashHandler::isInstalled());
     }
 
     EXPECT_FALSE (vx::CrashHandler::isInstalled());
-    for (int signal : { SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT })
-        EXPECT_EQ ((void*) currentAction (signal).sa_handler, (void*) before.sa_handler) << signal;
+    for (int signal : signals)
+        EXPECT_EQ ((void*) currentAction (signal).sa_handler, (void*) before[signal].sa_handler) << signal;
 }
 
 //==============================================================================
@@ -165,6 +170,9 @@ int crashChild (const juce::File& logFile, bool withHostHandler, Crash crash = C
 
 TEST_F (LogTest, ACrashLeavesAReportAndTheProcessStillDies)
 {
+    if (vx::test::builtWithSanitizers())
+        GTEST_SKIP() << "the sanitizers own the fatal signals";
+
     const auto file = vx::test::testRoot().getChildFile ("crash.txt");
     file.replaceWithText ("before\r\n");
 
@@ -180,6 +188,9 @@ TEST_F (LogTest, ACrashLeavesAReportAndTheProcessStillDies)
 // The handler runs on a stack of its own: a thread that overflowed its stack has none left.
 TEST_F (LogTest, AStackOverflowLeavesAReport)
 {
+    if (vx::test::builtWithSanitizers())
+        GTEST_SKIP() << "the sanitizers own the fatal signals";
+
     const auto file = vx::test::testRoot().getChildFile ("crash-overflow.txt");
     file.deleteFile();
 
@@ -210,6 +221,9 @@ TEST_F (LogTest, UninstallingLeavesAHandlerInstalledAfterOurs)
 
 TEST_F (LogTest, ACrashIsHandedOnToTheHandlerThatWasThereBefore)
 {
+    if (vx::test::builtWithSanitizers())
+        GTEST_SKIP() << "the sanitizers own the fatal signals";
+
     const auto file = vx::test::testRoot().getChildFile ("crash-chained.txt");
     file.deleteFile();
 

@@ -99,6 +99,7 @@ TEST (LongRender, EveryNoteEndsInEveryModeBlockSizeAndTempo)
 
 TEST (LongRender, ProcessBlockAllocatesNothingInAnyMode)
 {
+    VX3_REQUIRE_ALLOCATION_COUNTER();
     for (int mode : { 0, 1, 2, 3 })
     {
         SCOPED_TRACE (mode);

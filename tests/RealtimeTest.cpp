@@ -30,6 +30,7 @@ struct CountingHost : vx::test::ProcessorFixture
 
 TEST (AllocationCounter, SeesAllocationsOnlyWhileArmed)
 {
+    VX3_REQUIRE_ALLOCATION_COUNTER();
     AllocationCounter::reset();
     {
         vx::test::ScopedAllocationCount armed;
@@ -50,6 +51,7 @@ TEST (AllocationCounter, SeesAllocationsOnlyWhileArmed)
 
 TEST (Realtime, ProcessBlockAllocatesNothingInAnyModeOrTransportState)
 {
+    VX3_REQUIRE_ALLOCATION_COUNTER();
     CountingHost fixture;
     auto& host = fixture.host;
     auto& processor = fixture.processor;
@@ -88,6 +90,7 @@ TEST (Realtime, ProcessBlockAllocatesNothingInAnyModeOrTransportState)
 // The live players ask the note creator and the lanes for notes inside processBlock.
 TEST (Realtime, ChoosingNotesAndControllerMovesAllocatesNothing)
 {
+    VX3_REQUIRE_ALLOCATION_COUNTER();
     vx::test::ProcessorFixture fixture;
     auto& host = fixture.host;
     for (auto* id : { "p.3", "o.5", "n.e", "n.g", "l.sq", "cc.1.c", "cc.1.g", "pitch.c", "pitch.g", "mod.c" })
@@ -117,6 +120,7 @@ TEST (Realtime, ChoosingNotesAndControllerMovesAllocatesNothing)
 // block may allocate. Ten lanes glide at every step of the shortest length, in blocks of 1024.
 TEST (Realtime, AutomationAndDenseBlocksAllocateNothing)
 {
+    VX3_REQUIRE_ALLOCATION_COUNTER();
     vx::test::ProcessorFixture fixture;
     auto& host = fixture.host;
     auto& processor = fixture.processor;

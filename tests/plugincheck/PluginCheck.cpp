@@ -469,7 +469,9 @@ int main (int argc, char** argv)
         if (failures == 0 && formatName == "VST3")
         {
             checkHostThreadRestores (*format, description, 8, 200);
-            reportMemoryPerInstance (*format, description);
+           #if ! defined (__SANITIZE_ADDRESS__)
+            reportMemoryPerInstance (*format, description); // a sanitizer's shadow memory says nothing of ours
+           #endif
         }
     }
 
