@@ -14,10 +14,16 @@ done
 
 work="$(mktemp -d)"
 pids=()
+jackd_pid=""
 cleanup()
 {
+    # The clients first, then the server, which then leaves its registry entry clean.
     for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-    wait 2> /dev/null || true
+    for pid in "${pids[@]}"; do wait "$pid" 2> /dev/null || true; done
+    if [ -n "$jackd_pid" ]; then
+        kill "$jackd_pid" 2> /dev/null || true
+        wait "$jackd_pid" 2> /dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -28,11 +34,13 @@ mkdir -p "$XDG_DATA_HOME/Vorlix 3" "$work/lv2"
 cp -r "$presets" "$XDG_DATA_HOME/Vorlix 3/Presets"
 cp -r "$bundle" "$work/lv2/"
 export LV2_PATH="$work/lv2"
-export JACK_DEFAULT_SERVER="vx3-jalv-$$" JACK_NO_START_SERVER=1
+# One server name for every run: JACK keeps a registry of the servers it has seen, and a run that
+# ends uncleanly leaves its name there.
+export JACK_DEFAULT_SERVER="vx3-jalv-test" JACK_NO_START_SERVER=1
 
 jackd --no-realtime -d dummy -r 48000 -p 512 > "$work/jackd.log" 2>&1 &
-pids+=($!)
-jack_wait -w -t 10 > /dev/null
+jackd_pid=$!
+jack_wait -w -t 20 > /dev/null 2>&1 || { echo "JACK did not start:"; cat "$work/jackd.log"; exit 1; }
 
 mkfifo "$work/jalv.in" "$work/transport.in"
 sleep 1000 > "$work/jalv.in" & pids+=($!)
