@@ -210,10 +210,8 @@ void Vorlix3AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
         if (! saved.isPendingRestore)
         {
-            for (auto* parameter : getParameters())
-                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                    if (auto child = tree.getChildWithProperty ("id", ranged->getParameterID()); child.isValid())
-                        child.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+            forEachParameterIn (tree, [] (juce::RangedAudioParameter& parameter, juce::ValueTree& child)
+                                { child.setProperty ("value", parameter.convertFrom0to1 (parameter.getValue()), nullptr); });
 
             noteCreator.addPendingChordEditsTo (tree);
         }
@@ -227,6 +225,15 @@ void Vorlix3AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     }
 }
 
+template <typename Function>
+void Vorlix3AudioProcessor::forEachParameterIn (juce::ValueTree& state, Function&& function)
+{
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (auto child = state.getChildWithProperty ("id", ranged->getParameterID()); child.isValid())
+                function (*ranged, child);
+}
+
 void Vorlix3AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     lastStateRestoreTime = juce::Time::getMillisecondCounter();
@@ -234,7 +241,8 @@ void Vorlix3AudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     auto xml = vx::StateChunk::read (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+    // The type is the constant one: the live tree is the message thread's.
+    if (xml == nullptr || ! xml->hasTagName (vx::Parameters::stateType))
     {
         juce::Logger::writeToLog ("Error loading plugin state!");
         return;
@@ -258,11 +266,11 @@ void Vorlix3AudioProcessor::setStateInformation (const void* data, int sizeInByt
     // Parsed here; the tree is replaced on the message thread, which owns it. The parameters take
     // their values now, as hosts read them right after the restore (JUCE's VST3 wrapper copies them
     // to its controller); the replacement then finds them in place.
-    for (auto* parameter : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            if (auto child = restored.tree.getChildWithProperty ("id", ranged->getParameterID()); child.isValid())
-                if (const auto value = (float) child.getProperty ("value"); ranged->convertFrom0to1 (ranged->getValue()) != value)
-                    ranged->setValueNotifyingHost (ranged->convertTo0to1 (value));
+    forEachParameterIn (restored.tree, [] (juce::RangedAudioParameter& parameter, juce::ValueTree& child)
+    {
+        if (const auto value = (float) child.getProperty ("value"); parameter.convertFrom0to1 (parameter.getValue()) != value)
+            parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+    });
 
     stateExchange.postRestore (std::move (restored));
     triggerAsyncUpdate();

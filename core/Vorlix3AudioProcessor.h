@@ -189,6 +189,10 @@ private:
     void applyRestoredState (vx::StateExchange::State restored);
     void applyPendingRestore();
     void refreshStateSnapshot();
+
+    /** Calls function (parameter, its PARAM child) for every parameter the state holds. */
+    template <typename Function>
+    void forEachParameterIn (juce::ValueTree& state, Function&& function);
     vx::VXPresetManager2::Notifications presetNotifications();
 
     // Constructed first: the shared log and toast overlay outlive every member that reports to them.

@@ -199,11 +199,19 @@ StepNotes NoteCreator::createNotes (int tick) const
 //==============================================================================
 void NoteCreator::parameterChanged (int index, float value)
 {
-    // A bound that passes the other pulls it along (the change comes back here).
-    const auto pull = [value] (juce::RangedAudioParameter* other)
+    // A bound that passes the other pulls it along (the change comes back here). Pulling from
+    // inside a parameter's notification holds that parameter's listener lock while taking the
+    // other's: off the message thread the pull waits for the timer, so only one thread ever holds
+    // both and two threads moving the two bounds at once cannot deadlock.
+    const auto pull = [this, value] (juce::RangedAudioParameter* other)
     {
-        if (other != nullptr)
+        if (other == nullptr)
+            return;
+
+        if (juce::MessageManager::existsAndIsCurrentThread())
             other->setValueNotifyingHost (value / 127.0f);
+        else
+            pendingLegatoPull[other == legatoHighParameter ? 1 : 0].store (value);
     };
 
     if (index < legatoLowIndex)
@@ -246,6 +254,19 @@ void NoteCreator::pitchClassChanged (int pitchClass, int weight)
 
     if (isMessageThread())
         writePendingPitchClass (pitchClass);
+}
+
+void NoteCreator::applyPendingLegatoPulls()
+{
+    for (size_t bound = 0; bound < 2; ++bound)
+    {
+        const auto value = pendingLegatoPull[bound].exchange (-1.0f);
+        auto* parameter = bound == 0 ? legatoLowParameter : legatoHighParameter;
+
+        // Only while the bounds are still crossed: a later move may have settled them.
+        if (value >= 0.0f && parameter != nullptr && legatoLow.load() > legatoHigh.load())
+            parameter->setValueNotifyingHost (value / 127.0f);
+    }
 }
 
 void NoteCreator::flushPendingChordEdits()

@@ -56,7 +56,13 @@ public:
 private:
     static constexpr int noPendingWeight = -1;
 
-    void timerCallback() override { flushPendingChordEdits(); }
+    void timerCallback() override
+    {
+        applyPendingLegatoPulls();
+        flushPendingChordEdits();
+    }
+
+    void applyPendingLegatoPulls();
     void parameterChanged (int index, float value);
     void pitchClassChanged (int pitchClass, int weight);
     void writePendingPitchClass (int pitchClass);
@@ -73,6 +79,9 @@ private:
     std::atomic<int> legatoLow { 0 }, legatoHigh { 127 }, restChance { 0 };
     juce::RangedAudioParameter* legatoLowParameter = nullptr;
     juce::RangedAudioParameter* legatoHighParameter = nullptr;
+
+    // A pull of the low (0) or high (1) legato bound asked for off the message thread, or -1.
+    std::array<std::atomic<float>, 2> pendingLegatoPull { -1.0f, -1.0f };
     ChordList chords;
 
     // Pitch-class weights not yet in "chord.0", or noPendingWeight.

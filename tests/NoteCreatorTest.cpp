@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <set>
 
 using vx::test::EngineFixture;
@@ -136,6 +138,38 @@ TEST_F (NoteCreatorTest, LegatoBoundsPullEachOtherAlong)
 
     set ("l.leg.low", 90.0f);
     EXPECT_FLOAT_EQ (host.getParameter ("l.leg.high"), 90.0f);
+}
+
+// Off the message thread the pull waits for the message thread: two threads moving the two bounds
+// at once never wait for each other (each pull nested one parameter's notification in the other's).
+TEST_F (NoteCreatorTest, LegatoBoundsMovedOnTwoThreadsAtOncePullOnTheMessageThread)
+{
+    auto* low = host.findParameter ("l.leg.low");
+    auto* high = host.findParameter ("l.leg.high");
+
+    std::thread lowMover ([low]
+    {
+        for (int i = 0; i < 5000; ++i)
+            low->setValueNotifyingHost ((float) (i % 127) / 127.0f);
+    });
+    std::thread highMover ([high]
+    {
+        for (int i = 0; i < 5000; ++i)
+            high->setValueNotifyingHost ((float) (126 - i % 127) / 127.0f);
+    });
+    lowMover.join();
+    highMover.join();
+
+    std::thread hostThread ([this]
+    {
+        set ("l.leg.high", 100.0f);
+        set ("l.leg.low", 80.0f);
+        set ("l.leg.high", 40.0f);
+    });
+    hostThread.join();
+
+    EXPECT_TRUE (vx::test::runMessagesUntil ([this] { return host.getParameter ("l.leg.low") == 40.0f; }))
+        << "the low bound follows once the message thread runs";
 }
 
 TEST_F (NoteCreatorTest, ChordsThatCannotFillThePolyphonyGiveFewerNotes)
