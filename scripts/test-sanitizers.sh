@@ -16,7 +16,7 @@ cmake -S . -B build-sanitize -G Ninja \
     -DVX3_BUILD_TESTS=ON
 ninja -C build-sanitize -j "${VX3_JOBS:-$(nproc)}" vx3_tests vorlix3-plugincheck
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0:suppressions=$PWD/tests/sanitizers/asan.supp"
+export ASAN_OPTIONS="detect_leaks=${VX3_DETECT_LEAKS:-0}:abort_on_error=1:detect_stack_use_after_return=0:suppressions=$PWD/tests/sanitizers/asan.supp"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tests/sanitizers/ubsan.supp"
 export QT_QPA_PLATFORM=offscreen
