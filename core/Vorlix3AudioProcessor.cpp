@@ -15,6 +15,16 @@ constexpr juce::uint32 programChangeGuardMs = 1500;
 constexpr int controllerNumbers[8] = { 16, 17, 18, 19, 80, 81, 82, 83 };
 const char* const listenedParameters[] = { "looplength", "generate" };
 
+/** Puts first's events ahead of midi's at the same samples, through scratch (sized beforehand). */
+void prepend (const juce::MidiBuffer& first, juce::MidiBuffer& midi, juce::MidiBuffer& scratch)
+{
+    scratch.clear();
+    scratch.addEvents (first, 0, -1, 0);
+    scratch.addEvents (midi, 0, -1, 0);
+    midi.clear();
+    midi.addEvents (scratch, 0, -1, 0);
+}
+
 bool isUsableTimeSignature (const juce::AudioPlayHead::TimeSignature& sig)
 {
     return sig.numerator >= 1 && sig.numerator <= 1000 && sig.denominator >= 1 && sig.denominator <= 1000;
@@ -610,11 +620,7 @@ void Vorlix3AudioProcessor::takeDeferredInput (juce::MidiBuffer& midi)
     if (deferredInput.isEmpty())
         return;
 
-    combinedEvents.clear();
-    combinedEvents.addEvents (deferredInput, 0, -1, 0);
-    combinedEvents.addEvents (midi, 0, -1, 0);
-    midi.clear();
-    midi.addEvents (combinedEvents, 0, -1, 0);
+    prepend (deferredInput, midi, combinedEvents);
     deferredInput.clear();
 }
 
@@ -708,11 +714,7 @@ void Vorlix3AudioProcessor::prependProcessorEvents (juce::MidiBuffer& midi)
     if (processorEvents.isEmpty())
         return;
 
-    combinedEvents.clear();
-    combinedEvents.addEvents (processorEvents, 0, -1, 0);
-    combinedEvents.addEvents (midi, 0, -1, 0);
-    midi.clear();
-    midi.addEvents (combinedEvents, 0, -1, 0);
+    prepend (processorEvents, midi, combinedEvents);
 }
 
 void Vorlix3AudioProcessor::flushSoundingNotes (juce::MidiBuffer& midi, bool endsSwing)
