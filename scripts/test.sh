@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test (unit tests, plug-in checks of the
-# built VST3 and LV2, the LV2 in jalv), and with VX3_SANITIZERS=1 the unit tests and plug-in checks
-# again built with AddressSanitizer and UndefinedBehaviorSanitizer. GUI tests run
-# on a virtual screen.
+# built VST3 and LV2, the LV2 in jalv), then the unit tests and plug-in checks again built with
+# AddressSanitizer and UndefinedBehaviorSanitizer (VX3_SANITIZERS=0 skips them). GUI tests run on a
+# virtual screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +19,6 @@ export QT_QPA_PLATFORM=offscreen
     fi
 )
 
-# The sanitizer run is opt-in until it has run clean from a clean tree (VX3_SANITIZERS=1).
-if [ "${VX3_SANITIZERS:-0}" != "0" ]; then
+if [ "${VX3_SANITIZERS:-1}" != "0" ]; then
     scripts/test-sanitizers.sh "$@"
 fi
