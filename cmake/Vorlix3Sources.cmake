@@ -12,6 +12,11 @@ set(VX3_PRODUCT_SOURCES
     core/StandaloneTransport.cpp
     core/VXHostPosition.cpp
     core/VXStateExchange.cpp
+    core/VXHostPrograms.cpp
+    core/VXHostedSynth.cpp
+    synth/VXLevelFollower.cpp
+    synth/VXSynthSlot.cpp
+    synth/VXMacros.cpp
     engine/VXSongKeys.cpp
     engine/VXRandom.cpp
     engine/VXSeqLock.cpp

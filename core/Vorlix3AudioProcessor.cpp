@@ -11,7 +11,6 @@ namespace
 constexpr const char* versionText = JucePlugin_VersionString;
 
 constexpr int timeSignatureTimer = 0;
-constexpr juce::uint32 programChangeGuardMs = 1500;
 constexpr int controllerNumbers[8] = { 16, 17, 18, 19, 80, 81, 82, 83 };
 const char* const listenedParameters[] = { "looplength", "generate" };
 
@@ -74,6 +73,14 @@ Vorlix3AudioProcessor::Vorlix3AudioProcessor()
 
     loopGenerator.setListener (this);
 
+    formatManager.addDefaultFormats();
+    hostedSynth.getSlot().setPlayHead (&instrumentPlayHead);
+    hostedSynth.onInstrumentChanged = [this]
+    {
+        stateExchange.markChanged();
+        triggerAsyncUpdate();
+    };
+
     auto& state = parameters.state;
     state.addListener (this);
     for (auto* id : listenedParameters)
@@ -114,6 +121,7 @@ Vorlix3AudioProcessor::~Vorlix3AudioProcessor()
 {
     // The generator thread stops first, so no finished loop can reach a processor being destroyed.
     presetManager.removeChangeListener (this);
+    hostedSynth.getSlot().unload();
     loopGenerator.shutdown (100);
     loopGenerator.setListener (nullptr);
     cancelPendingUpdate();
@@ -130,7 +138,7 @@ double Vorlix3AudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool Vorlix3AudioProcessor::acceptsMidi() const { return true; }
 bool Vorlix3AudioProcessor::producesMidi() const { return true; }
 bool Vorlix3AudioProcessor::hasEditor() const { return true; }
-void Vorlix3AudioProcessor::releaseResources() {}
+void Vorlix3AudioProcessor::releaseResources() { hostedSynth.getSlot().release(); }
 
 juce::AudioProcessorEditor* Vorlix3AudioProcessor::createEditor()
 {
@@ -146,43 +154,16 @@ bool Vorlix3AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 }
 
 //==============================================================================
-int Vorlix3AudioProcessor::getNumPrograms() { return juce::jmax (1, presetManager.count()); }
-int Vorlix3AudioProcessor::getCurrentProgram() { return presetManager.current().index; }
-
-void Vorlix3AudioProcessor::setCurrentProgram (int index)
-{
-    juce::Logger::writeToLog ("Host requested we load preset number " + juce::String (index));
-
-    // Hosts often send the program they remember right after restoring a state that already
-    // holds the user's edits on top of it.
-    if (juce::Time::getMillisecondCounter() - lastStateRestoreTime.load() < programChangeGuardMs)
-    {
-        juce::Logger::writeToLog ("Ignoring host's request to load preset");
-        return;
-    }
-
-    // The state tree is the message thread's: a program chosen from another thread loads there.
-    if (! juce::MessageManager::existsAndIsCurrentThread())
-    {
-        pendingProgram = index;
-        triggerAsyncUpdate();
-        return;
-    }
-
-    presetManager.load (index);
-}
-
-const juce::String Vorlix3AudioProcessor::getProgramName (int index)
-{
-    const auto info = presetManager.presetAt (index);
-    return info.isEmpty() ? juce::String ("Preset Error") : info.name;
-}
-
+int Vorlix3AudioProcessor::getNumPrograms() { return hostPrograms.getNumPrograms(); }
+int Vorlix3AudioProcessor::getCurrentProgram() { return hostPrograms.getCurrentProgram(); }
+void Vorlix3AudioProcessor::setCurrentProgram (int index) { hostPrograms.setCurrentProgram (index); }
+const juce::String Vorlix3AudioProcessor::getProgramName (int index) { return hostPrograms.getProgramName (index); }
 void Vorlix3AudioProcessor::changeProgramName (int, const juce::String&) {}
 
 //==============================================================================
 void Vorlix3AudioProcessor::storeSynthState()
 {
+    hostedSynth.store (parameters.state);
     parameters.state.setProperty ("ppq", (double) ticksPerQuarter, nullptr);
 }
 
@@ -246,7 +227,7 @@ void Vorlix3AudioProcessor::forEachParameterIn (juce::ValueTree& state, Function
 
 void Vorlix3AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    lastStateRestoreTime = juce::Time::getMillisecondCounter();
+    hostPrograms.stateRestoreStarted();
     juce::Logger::writeToLog ("Host requested to restore the plugin state");
 
     auto xml = vx::StateChunk::read (data, sizeInBytes);
@@ -305,6 +286,7 @@ void Vorlix3AudioProcessor::refreshStateSnapshot()
     // What storeSynthState would add goes into the copy: refreshing never writes the tree.
     auto copy = parameters.copyState();
     copy.setProperty ("ppq", (double) ticksPerQuarter, nullptr);
+    hostedSynth.storeInCopy (copy);
     stateExchange.refresh (copy, presetManager.current().name);
 }
 
@@ -413,9 +395,6 @@ void Vorlix3AudioProcessor::handleAsyncUpdate()
 {
     applyPendingRestore();
 
-    if (const auto program = pendingProgram.exchange (noPendingProgram); program != noPendingProgram)
-        presetManager.load (program);
-
     std::vector<PreparedLoop> loops;
     juce::uint32 epoch = 0;
     {
@@ -476,8 +455,13 @@ void Vorlix3AudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, con
     stateExchange.markChanged();
     triggerAsyncUpdate();
 
-    if (tree == parameters.state && (property == juce::Identifier ("nume") || property == juce::Identifier ("deno")))
+    if (tree != parameters.state)
+        return;
+
+    if (property == juce::Identifier ("nume") || property == juce::Identifier ("deno"))
         readTimeSignatureFromTree();
+
+    hostedSynth.getMacros().propertyChanged (tree, property);
 }
 
 void Vorlix3AudioProcessor::readTimeSignatureFromTree()
@@ -506,6 +490,8 @@ void Vorlix3AudioProcessor::valueTreeRedirected (juce::ValueTree& tree)
 
     if (tree.hasProperty ("midiClip"))
         restoreSequence (vx::textToSequence (tree["midiClip"].toString()));
+
+    hostedSynth.restore (tree);
 }
 
 void Vorlix3AudioProcessor::timerCallback (int timerID)
@@ -551,6 +537,7 @@ void Vorlix3AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     swing.prepare (sampleRate, juce::jmax (midiCapacity, 1 << 15));
     hostPosition.setSampleRate (sampleRate);
     hostPosition.reset();
+    hostedSynth.getSlot().prepare (sampleRate, blockSize, midiCapacity);
 
     for (auto* buffer : { &triggerThruCopy, &processorEvents, &combinedEvents, &deferredInput, &spareOutput })
         buffer->ensureSize ((size_t) midiCapacity);
@@ -628,9 +615,6 @@ void Vorlix3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 {
     juce::ScopedNoDenormals noDenormals;
 
-    // Nothing is hosted yet to write audio, so the output is silence whatever came in.
-    buffer.clear();
-
     const int numSamples = buffer.getNumSamples();
     ensureOutputRoom (midi);
 
@@ -702,6 +686,9 @@ void Vorlix3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     }
 
     swing.process (midi, numSamples, position);
+
+    // Without a ready instrument the host's buffer stays as the host passed it.
+    hostedSynth.getSlot().process (buffer, midi, synthGain->load (std::memory_order_relaxed));
 
     lastPpq.store (position.getPpqPosition().orFallback (0.0), std::memory_order_relaxed);
 

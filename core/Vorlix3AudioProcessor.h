@@ -6,6 +6,8 @@
 #include "core/HostNotifier.h"
 #include "core/StandaloneTransport.h"
 #include "core/VXHeldNotes.h"
+#include "core/VXHostPrograms.h"
+#include "core/VXHostedSynth.h"
 #include "core/VXHostPosition.h"
 #include "core/VXStateExchange.h"
 #include "core/VXLearnControllerQueue.h"
@@ -88,8 +90,22 @@ public:
     vx::SettingsStore& getSettings() noexcept { return settings; }
     vx::VXPresetManager2& getPresetManager() noexcept { return presetManager; }
 
-    /** Puts into the tree what it does not hold live, before the state is saved: "ppq". */
+    /** Puts into the tree what it does not hold live, before the state is saved: the hosted
+        instrument's state and "ppq". Message thread. */
     void storeSynthState();
+
+    //==============================================================================
+    /** The hosted instrument (message thread): entry index or the first entry named name of the
+        known list; unloading with clearMacros is the user removing it. */
+    bool loadSynth (int index) { return hostedSynth.load (index); }
+    bool loadSynthByName (const juce::String& name) { return hostedSynth.loadByName (name); }
+    void unloadSynth (bool clearMacros) { hostedSynth.unload (clearMacros); }
+
+    vx::HostedSynth& getHostedSynth() noexcept { return hostedSynth; }
+    vx::SynthSlot& getSynthSlot() noexcept { return hostedSynth.getSlot(); }
+    vx::Macros& getMacros() noexcept { return hostedSynth.getMacros(); }
+    juce::AudioPluginFormatManager& getFormatManager() noexcept { return formatManager; }
+    juce::KnownPluginList& getKnownPlugins() noexcept { return knownPlugins; }
 
     /** Events the swing still holds for later blocks (a renderer plays on until they are out). */
     int getNumDelayedEvents() const noexcept { return swing.getNumQueued(); }
@@ -195,6 +211,14 @@ private:
     void forEachParameterIn (juce::ValueTree& state, Function&& function);
     vx::VXPresetManager2::Notifications presetNotifications();
 
+    /** The hosted instrument's play head: the position this processor completed for the block. */
+    struct InstrumentPlayHead : juce::AudioPlayHead
+    {
+        explicit InstrumentPlayHead (const Vorlix3AudioProcessor& p) : owner (p) {}
+        juce::Optional<PositionInfo> getPosition() const override { return owner.lastPosition; }
+        const Vorlix3AudioProcessor& owner;
+    };
+
     // Constructed first: the shared log and toast overlay outlive every member that reports to them.
     juce::SharedResourcePointer<vx::SharedLog> log;
     juce::SharedResourcePointer<NotificationToast> toasts;
@@ -230,7 +254,15 @@ private:
                                   parameters.getRawParameterValue ("looplength"),
                                   parameters.getRawParameterValue ("ccOnly") } };
     vx::SwingGenerator swing { parameters };
+
+    // The hosted instrument comes before the preset manager, whose first load restores it.
+    juce::AudioPluginFormatManager formatManager;
+    juce::KnownPluginList knownPlugins;
+    vx::HostedSynth hostedSynth { parameters, formatManager, knownPlugins };
+    std::atomic<float>* synthGain = parameters.getRawParameterValue ("synthgain");
+
     vx::VXPresetManager2 presetManager { parameters, presetNotifications() };
+    vx::HostPrograms hostPrograms { presetManager };
     juce::MidiBuffer triggerThruCopy, processorEvents, combinedEvents, deferredInput, spareOutput;
     int midiCapacity = 0;
     const juce::uint8* outputStorage = nullptr;
@@ -258,6 +290,7 @@ private:
     vx::HostPosition hostPosition;
 
     juce::AudioPlayHead::PositionInfo lastPosition;
+    InstrumentPlayHead instrumentPlayHead { *this };
     std::atomic<float> barPhase { 0.0f };
     std::atomic<double> lastPpq { 0.0 };
     std::atomic<double> hostBpm { 0.0 };
@@ -270,11 +303,6 @@ private:
 
     std::atomic<bool> generateRequested { false };
     std::atomic<bool> generateWasOn { false };
-    std::atomic<juce::uint32> lastStateRestoreTime { 0 };
-
-    // A program a host chose from a thread of its own, waiting for the message thread.
-    static constexpr int noPendingProgram = std::numeric_limits<int>::min();
-    std::atomic<int> pendingProgram { noPendingProgram };
 
     double sampleRate = 44100.0;
     int blockSize = 512;

@@ -44,7 +44,7 @@ TEST_F (ProcessorTest, Identity)
     EXPECT_EQ (processor.getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
 }
 
-TEST_F (ProcessorTest, OutputIsSilentWhateverComesIn)
+TEST_F (ProcessorTest, WithoutAnInstrumentTheHostsAudioPassesUnchanged)
 {
     host.transport.play();
 
@@ -54,7 +54,11 @@ TEST_F (ProcessorTest, OutputIsSilentWhateverComesIn)
     juce::MidiBuffer midi;
     processor.processBlock (loud, midi);
 
-    EXPECT_EQ (loud.getMagnitude (0, 256), 0.0f);
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_EQ (loud.getMagnitude (c, 0, 256), 0.8f);
+        EXPECT_EQ (loud.getRMSLevel (c, 0, 256), 0.8f);
+    }
 }
 
 TEST_F (ProcessorTest, ThruPassesHeldNotesAndEndsThemOnceWhenSwitchedOff)
@@ -453,4 +457,70 @@ TEST_F (ProcessorTest, UnreadableStatesAreLoggedAndChangeNothing)
         EXPECT_EQ (saveState (processor), before);
         EXPECT_TRUE (logText().substring (logBefore.length()).contains ("Error loading plugin state!"));
     }
+}
+
+TEST_F (ProcessorTest, ChunksOfEveryShortSizeAndMutatedChunksNeverBreakTheState)
+{
+    const auto good = saveState (processor);
+    host.setParameter ("n.d", 44.0f);
+    const auto before = saveState (processor);
+
+    for (int size = 0; size <= 9; ++size)
+    {
+        SCOPED_TRACE (size);
+        const auto logBefore = logText();
+        processor.setStateInformation (good.getData(), size);
+        EXPECT_EQ (saveState (processor), before);
+        EXPECT_TRUE (logText().substring (logBefore.length()).contains ("Error loading plugin state!"));
+    }
+
+    // Mutations of a valid chunk: each is refused and changes nothing, or restores a state that
+    // saves and restores again like any other.
+    juce::Random random (1234);
+    for (int round = 0; round < 200; ++round)
+    {
+        SCOPED_TRACE (round);
+        auto mutated = good;
+        auto* bytes = static_cast<juce::uint8*> (mutated.getData());
+        const auto flips = 1 + random.nextInt (8);
+        for (int i = 0; i < flips; ++i)
+            bytes[random.nextInt ((int) mutated.getSize())] = (juce::uint8) random.nextInt (256);
+        const auto size = random.nextBool() ? (int) mutated.getSize() : random.nextInt ((int) mutated.getSize());
+
+        const auto current = saveState (processor);
+        vx::test::ScopedLogCapture log;
+        processor.setStateInformation (mutated.getData(), size);
+
+        if (log.contains ("Error loading plugin state!"))
+        {
+            EXPECT_EQ (saveState (processor), current);
+            continue;
+        }
+
+        ASSERT_TRUE (log.contains ("Plugin state restored"));
+        const auto saved = saveState (processor);
+        Vorlix3AudioProcessor other;
+        other.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (saveState (other), saved);
+    }
+}
+
+TEST_F (ProcessorTest, AParameterThatIsNotANumberTakesItsDefault)
+{
+    host.setParameter ("n.d", 44.0f);
+    auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (saveState (processor).getData()) + 8));
+    ASSERT_NE (xml, nullptr);
+    for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        if (param->getStringAttribute ("id") == "n.d")
+            param->setAttribute ("value", "nan");
+
+    juce::MemoryBlock chunk;
+    vx::StateChunk::write (*xml, chunk);
+    Vorlix3AudioProcessor other;
+    other.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+    const auto* parameter = other.getParameterState().getParameter ("n.d");
+    const auto value = other.getParameterState().getRawParameterValue ("n.d")->load();
+    EXPECT_TRUE (std::isfinite (value));
+    EXPECT_FLOAT_EQ (parameter->convertTo0to1 (value), parameter->getDefaultValue());
 }

@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "TestSupport.h"
+#include "host/VXTestInstrument.h"
 
 #include <gtest/gtest.h>
 
@@ -184,5 +185,48 @@ TEST (Realtime, AutomationAndDenseBlocksAllocateNothing)
 
     host.processHook = nullptr;
     EXPECT_GT (largestBlock, 2048u / 6) << "blocks hold more MIDI than the host reserved";
+    EXPECT_EQ (AllocationCounter::count(), 0u);
+}
+
+TEST (Realtime, TheSynthStageAndTheMacrosAllocateNothing)
+{
+    VX3_REQUIRE_ALLOCATION_COUNTER();
+    CountingHost fixture;
+    auto& host = fixture.host;
+    auto& processor = fixture.processor;
+
+    processor.getFormatManager().addFormat (new vx::test::TestInstrumentFormat());
+    vx::test::TestInstrumentFormat::addAllTo (processor.getKnownPlugins());
+    ASSERT_TRUE (processor.loadSynthByName ("VX Test Instrument"));
+    ASSERT_TRUE (vx::test::runMessagesUntil ([&] { return processor.getSynthSlot().isReady(); }, 3000));
+    auto* instrument = dynamic_cast<vx::test::TestInstrument*> (processor.getSynthSlot().getInstance());
+    ASSERT_NE (instrument, nullptr);
+
+    // The instrument's own allocations are its business: the count is the processor's.
+    vx::test::TestInstrument::processHook = [] (bool entering) noexcept
+    {
+        if (entering)
+            AllocationCounter::disarm();
+        else
+            AllocationCounter::arm();
+    };
+
+    processor.getParameterState().state.setProperty ("macroID1", 1, nullptr);
+    processor.getMacros().learn (1);
+    host.setParameter ("swingamount", 0.7f);
+    host.transport.play();
+
+    for (int i = 0; i < 400; ++i)
+    {
+        if (i % 7 == 0)
+            instrument->moveParameterInNextBlock (i % 2, (float) (i % 10) / 10.0f);
+        if (i % 5 == 0)
+            host.setParameter ("macro1", (float) (i % 9) / 9.0f);
+        host.processBlock (i % 3 == 0 ? 512 : 100);
+    }
+
+    vx::test::TestInstrument::processHook = nullptr;
+    EXPECT_GT (instrument->blocksProcessed.load(), 300);
+    EXPECT_EQ (processor.getMacros().getMapping (1), 0) << "learnt from the first report";
     EXPECT_EQ (AllocationCounter::count(), 0u);
 }

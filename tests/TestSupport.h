@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Vorlix3AudioProcessor.h"
+#include "host/VXMessagePump.h"
 #include "host/VXTestHost.h"
 
 #include <functional>
@@ -28,10 +29,6 @@ ProgramRun runProgram (const juce::StringArray& command, int timeoutMs = 60000);
 /** The log file of the test run. */
 juce::File logFile();
 
-/** Runs queued messages (async callbacks, change messages) for up to the given time, returning as
-    soon as done() holds. */
-bool runMessagesUntil (const std::function<bool()>& done, int timeoutMs = 2000);
-void runPendingMessages();
 
 /** Collects what is logged while it lives, instead of the log file. */
 struct ScopedLogCapture : juce::Logger

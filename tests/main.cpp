@@ -3,11 +3,6 @@
 
 #include <gtest/gtest.h>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace vx::test
 {
 namespace
@@ -48,27 +43,6 @@ ProgramRun runProgram (const juce::StringArray& command, int timeoutMs)
     process.waitForProcessToFinish (timeoutMs);
     run.exitCode = (int) process.getExitCode();
     return run;
-}
-
-void runPendingMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-}
-
-bool runMessagesUntil (const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-
-    return true;
 }
 
 std::vector<EmittedEvent> noteOffsIn (const std::vector<EmittedEvent>& events)

@@ -1,7 +1,9 @@
 // vorlix3-render: runs the real processor on a simulated host transport and writes what it plays
 // to a standard MIDI file.
 
+#include "RenderInstrument.h"
 #include "RenderOptions.h"
+#include "host/VXMessagePump.h"
 #include "core/Vorlix3AudioProcessor.h"
 #include "host/VXTestHost.h"
 #include "platform/VXAppPaths.h"
@@ -102,8 +104,34 @@ int main (int argc, char** argv)
     Vorlix3AudioProcessor processor;
     vx::test::TestHost host (processor, options.sampleRate, options.blockSize);
 
+    // The instrument asked for, or the preset's own, is scanned for when it is not known yet.
+    const auto wantedInstrument = options.instrument.isNotEmpty() ? options.instrument
+                                : preset != nullptr               ? preset->getStringAttribute ("plugin")
+                                                                  : juce::String();
+    if (wantedInstrument.isNotEmpty() && vx::render::findInstrument (processor.getKnownPlugins(), wantedInstrument) < 0)
+        vx::render::scanFor (processor, wantedInstrument);
+
     if (preset != nullptr)
         processor.getParameterState().replaceState (vx::PresetFormat::toState (*preset, processor.getParameterState()));
+
+    if (options.instrument.isNotEmpty())
+    {
+        const auto index = vx::render::findInstrument (processor.getKnownPlugins(), options.instrument);
+        if (index < 0)
+            return fail ("no instrument \"" + options.instrument + "\" was found; the instruments found are: "
+                         + vx::render::knownInstrumentNames (processor.getKnownPlugins()));
+
+        if (! processor.loadSynth (index))
+            return fail ("the instrument \"" + options.instrument + "\" could not be loaded");
+    }
+
+    if (options.audio != juce::File() && processor.getSynthSlot().getInstance() == nullptr)
+        return fail ("--audio needs an instrument: --instrument NAME, or a preset that hosts one", 2);
+
+    // An instrument sounds once it has settled, as in a host.
+    if (processor.getSynthSlot().getInstance() != nullptr
+        && ! vx::test::runMessagesUntil ([&processor] { return processor.getSynthSlot().isReady(); }, 5000))
+        return fail ("the instrument did not become ready");
 
     for (const auto& [id, value] : options.parameters)
     {
@@ -140,6 +168,25 @@ int main (int argc, char** argv)
     const double quarters = options.bars * signature.quartersPerBar();
     const auto total = (juce::int64) std::ceil (quarters * 60.0 / options.tempo * options.sampleRate);
 
+    // What the instrument plays, with a second after the end for its notes to die away.
+    const bool withAudio = options.audio != juce::File();
+    const auto tail = (juce::int64) options.sampleRate;
+    juce::AudioBuffer<float> rendered (2, withAudio ? (int) juce::jmin (total + tail, (juce::int64) std::numeric_limits<int>::max() / 2) : 0);
+    rendered.clear();
+    int renderedLength = 0;
+
+    const auto processAndKeep = [&] (int length)
+    {
+        host.processBlock (length);
+        if (! withAudio)
+            return;
+
+        const auto n = juce::jmin (host.getLastBlockLength(), rendered.getNumSamples() - renderedLength);
+        for (int channel = 0; channel < 2; ++channel)
+            rendered.copyFrom (channel, renderedLength, host.getLastAudio(), juce::jmin (channel, host.getLastAudio().getNumChannels() - 1), 0, n);
+        renderedLength += n;
+    };
+
     host.transport.play();
     size_t next = 0;
 
@@ -151,14 +198,17 @@ int main (int argc, char** argv)
         for (; next < input.size() && input[next].first < start + length; ++next)
             host.sendMidi (input[next].second, (int) juce::jmax ((juce::int64) 0, input[next].first - start));
 
-        host.processBlock (length);
+        processAndKeep (length);
     }
 
     // Stop as a host does: the players end their notes, and the swing lets go of what it holds.
     host.transport.stop();
-    host.processBlock();
+    processAndKeep (options.blockSize);
     for (int i = 0; i < 100000 && processor.getNumDelayedEvents() > 0; ++i)
-        host.processBlock();
+        processAndKeep (options.blockSize);
+
+    while (withAudio && renderedLength < rendered.getNumSamples())
+        processAndKeep (options.blockSize);
 
     juce::MidiMessageSequence track;
     track.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::round (60000000.0 / options.tempo)), 0.0);
@@ -189,6 +239,15 @@ int main (int argc, char** argv)
 
     if (! temporary.overwriteTargetFileWithTemporary())
         return fail ("cannot write " + options.output.getFullPathName());
+
+    if (withAudio)
+    {
+        if (! vx::render::writeWav (options.audio, rendered, options.sampleRate))
+            return fail ("cannot write " + options.audio.getFullPathName());
+
+        std::cout << "wrote " << juce::String (renderedLength / options.sampleRate, 2) << " s of \""
+                  << processor.getSynthSlot().getInstance()->getName() << "\" to " << options.audio.getFullPathName() << std::endl;
+    }
 
     std::cout << "wrote " << host.getEvents().size() << " events (" << notes << " notes, " << options.bars
               << " bars at " << options.tempo << " bpm) to " << options.output.getFullPathName() << std::endl;

@@ -33,7 +33,10 @@ juce::String usage()
            "  --root DIR              keep the log, settings and presets below DIR instead of the\n"
            "                          user's folders (a render that depends on nothing installed)\n"
            "  --input FILE.mid        notes played into the instrument (all tracks, merged)\n"
-           "  --output FILE.mid       where to write the standard MIDI file\n";
+           "  --output FILE.mid       where to write the standard MIDI file\n"
+           "  --instrument NAME       host an instrument (its name, an LV2 URI or a VST3 path), found\n"
+           "                          by a scan when it is not known yet (default: the preset's own)\n"
+           "  --audio FILE.wav        write what the hosted instrument plays, after its gain (24-bit)\n";
 }
 
 std::optional<Options> parseOptions (const juce::StringArray& args, juce::String& error)
@@ -147,6 +150,19 @@ std::optional<Options> parseOptions (const juce::StringArray& args, juce::String
         else if (name == "--input")
         {
             options.input = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        }
+        else if (name == "--instrument")
+        {
+            options.instrument = value.trim();
+            if (options.instrument.isEmpty())
+            {
+                error = "--instrument needs a name, an LV2 URI or a VST3 path";
+                return std::nullopt;
+            }
+        }
+        else if (name == "--audio")
+        {
+            options.audio = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         }
         else if (name == "--output" || name == "-o")
         {

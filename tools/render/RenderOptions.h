@@ -21,6 +21,8 @@ struct Options
     juce::File input, output;
     juce::File preset;   // state to start from instead of what a new instance has
     juce::File root;     // keeps settings, presets, log and temporary files below this folder
+    juce::String instrument; // hosted instrument: a name, an LV2 URI or a VST3 path
+    juce::File audio;        // where to write what the hosted instrument plays (WAV, 24-bit)
 };
 
 /** Reads the command line (without the program name). On a mistake returns nothing and sets error. */

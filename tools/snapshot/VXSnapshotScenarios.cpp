@@ -1,9 +1,5 @@
 #include "VXSnapshotScenarios.h"
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include "host/VXMessagePump.h"
 
 namespace vx::snapshot
 {
@@ -57,12 +53,7 @@ Session::~Session()
 
 void Session::settle (int milliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-
+    vx::test::runMessagesUntil ([] { return false; }, milliseconds);
     shell().updateHostDisplay();
 }
 

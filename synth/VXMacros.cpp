@@ -1,0 +1,165 @@
+#include "synth/VXMacros.h"
+#include "synth/VXSynthSlot.h"
+
+namespace vx
+{
+namespace
+{
+juce::String macroParameterID (int position)
+{
+    return "macro" + juce::String (position + 1);
+}
+
+/** A mapping read from the tree: a whole number that can index a parameter, or -1. */
+int mappingFrom (const juce::var& value)
+{
+    const auto text = value.toString().trim();
+    if (text.isEmpty() || ! text.containsOnly ("0123456789") || text.length() > 9)
+        return Macros::unmapped;
+    return text.getIntValue();
+}
+} // namespace
+
+Macros::Macros (juce::AudioProcessorValueTreeState& p, SynthSlot& s)
+    : parameters (p), slot (s)
+{
+    for (int i = 0; i < numMacros; ++i)
+    {
+        macroMap[(size_t) i] = unmapped;
+        pendingTreeWrite[(size_t) i] = noWrite;
+        macroParameters[(size_t) i] = parameters.getParameter (macroParameterID (i));
+        jassert (macroParameters[(size_t) i] != nullptr);
+        parameters.addParameterListener (macroParameterID (i), this);
+    }
+}
+
+Macros::~Macros()
+{
+    for (int i = 0; i < numMacros; ++i)
+        parameters.removeParameterListener (macroParameterID (i), this);
+}
+
+juce::Identifier Macros::propertyFor (int position)
+{
+    return "macroID" + juce::String (position + 1);
+}
+
+int Macros::getMapping (int position) const noexcept
+{
+    return juce::isPositiveAndBelow (position, numMacros) ? macroMap[(size_t) position].load() : unmapped;
+}
+
+void Macros::learn (int position) noexcept
+{
+    if (juce::isPositiveAndBelow (position, numMacros))
+        pendingMapMacro = position;
+}
+
+void Macros::unmapAtNextChange (int position) noexcept
+{
+    if (juce::isPositiveAndBelow (position, numMacros))
+        pendingUnmapMacro = position;
+}
+
+void Macros::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    // Any thread that sets the macro: the instrument is reached only when the slot is not changing.
+    const auto position = parameterID.getTrailingIntValue() - 1;
+    const auto target = getMapping (position);
+    if (target < 0)
+        return;
+
+    slot.tryWithInstance ([target, newValue] (juce::AudioPluginInstance& instance)
+    {
+        const auto& instrumentParameters = instance.getParameters();
+        if (juce::isPositiveAndBelow (target, instrumentParameters.size()))
+            if (instrumentParameters[target]->getValue() != newValue)
+                instrumentParameters[target]->setValue (newValue);
+    });
+}
+
+void Macros::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value)
+{
+    if (index < 0)
+        return;
+
+    if (const auto p = pendingMapMacro.exchange (unmapped); p != unmapped)
+    {
+        macroMap[(size_t) p] = index;
+        writeProperty (p, index);
+    }
+
+    if (const auto p = pendingUnmapMacro.exchange (unmapped); p != unmapped)
+    {
+        macroMap[(size_t) p] = unmapped;
+        writeProperty (p, unmapped);
+    }
+
+    for (int p = 0; p < numMacros; ++p)
+        if (macroMap[(size_t) p].load() == index)
+            if (auto* parameter = macroParameters[(size_t) p]; parameter != nullptr && parameter->getValue() != value)
+                parameter->setValueNotifyingHost (value);
+}
+
+void Macros::writeProperty (int position, int value)
+{
+    pendingTreeWrite[(size_t) position] = value;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        flushPendingTreeWrites();
+}
+
+bool Macros::hasPendingTreeWrites() const noexcept
+{
+    for (const auto& write : pendingTreeWrite)
+        if (write.load() != noWrite)
+            return true;
+    return false;
+}
+
+void Macros::flushPendingTreeWrites()
+{
+    auto& root = parameters.state;
+
+    for (int p = 0; p < numMacros; ++p)
+    {
+        const auto value = pendingTreeWrite[(size_t) p].exchange (noWrite);
+        if (value == noWrite)
+            continue;
+
+        if (value == unmapped)
+            root.removeProperty (propertyFor (p), nullptr);
+        else
+            root.setProperty (propertyFor (p), value, nullptr);
+    }
+}
+
+void Macros::propertyChanged (const juce::ValueTree& root, const juce::Identifier& property)
+{
+    const auto name = property.toString();
+    if (! name.startsWith ("macroID") || ! root.hasProperty (property))
+        return;
+
+    // Only "macroID1" ... "macroID8" name a macro, and only a parameter index can be its target.
+    const auto number = name.substring (7);
+    if (number.length() != 1 || ! number.containsOnly ("12345678"))
+        return;
+
+    if (const auto mapping = mappingFrom (root[property]); mapping != unmapped)
+        macroMap[(size_t) number.getIntValue() - 1] = mapping;
+}
+
+void Macros::clearAll()
+{
+    for (int p = 0; p < numMacros; ++p)
+    {
+        macroMap[(size_t) p] = unmapped;
+        pendingTreeWrite[(size_t) p] = noWrite;
+        parameters.state.removeProperty (propertyFor (p), nullptr);
+        if (auto* parameter = macroParameters[(size_t) p])
+            parameter->setValueNotifyingHost (0.0f);
+    }
+
+    pendingMapMacro = unmapped;
+}
+} // namespace vx

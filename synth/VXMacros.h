@@ -1,0 +1,75 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+namespace vx
+{
+class SynthSlot;
+
+/** Eight macro parameters ("macro1" ... "macro8"), each driving at most one parameter of the hosted
+    instrument, learnt by moving it. The link works both ways; mappings live in the state tree as
+    "macroID1" ... "macroID8".
+
+    Instruments report parameter changes on any thread, often the audio thread: the mapping itself
+    changes at once, its tree property is written on the message thread (at once there, else at the
+    owner's next flush: nothing is posted from the audio thread). */
+class Macros : public juce::AudioProcessorListener,
+               private juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    static constexpr int numMacros = 8;
+    static constexpr int unmapped = -1;
+
+    Macros (juce::AudioProcessorValueTreeState& parameters, SynthSlot& slot);
+    ~Macros() override;
+
+    /** The instrument parameter macro position (0 ... 7) drives, or -1. */
+    int getMapping (int position) const noexcept;
+
+    /** The next parameter the instrument reports becomes this macro's target. */
+    void learn (int position) noexcept;
+
+    /** The mapping goes at the next parameter change the instrument reports. */
+    void unmapAtNextChange (int position) noexcept;
+
+    int getPendingLearn() const noexcept { return pendingMapMacro.load(); }
+
+    /** Every mapping and its property removed, every macro set to 0. Message thread. */
+    void clearAll();
+
+    /** The tree listener's share: a "macroID" + k property that the root holds sets mapping k.
+        Message thread. */
+    void propertyChanged (const juce::ValueTree& root, const juce::Identifier& property);
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    /** Tree writes waiting for the message thread are made now. Message thread. */
+    void flushPendingTreeWrites();
+
+    bool hasPendingTreeWrites() const noexcept;
+
+    static juce::Identifier propertyFor (int position);
+
+private:
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void writeProperty (int position, int value);
+
+    static constexpr int noWrite = std::numeric_limits<int>::min();
+
+    juce::AudioProcessorValueTreeState& parameters;
+    SynthSlot& slot;
+    std::array<juce::RangedAudioParameter*, numMacros> macroParameters {};
+
+    std::array<std::atomic<int>, numMacros> macroMap;
+    std::atomic<int> pendingMapMacro { unmapped }, pendingUnmapMacro { unmapped };
+
+    // Per macro: the value its property is to take on the message thread (unmapped removes it).
+    std::array<std::atomic<int>, numMacros> pendingTreeWrite;
+
+    JUCE_DECLARE_NON_COPYABLE (Macros)
+};
+} // namespace vx

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "synth/VXLevelFollower.h"
+
+#include <atomic>
+
+namespace vx
+{
+/** The slot of the hosted instrument: loads one instrument from the known-plug-in list, prepares
+    it, runs it on each block's final MIDI and measures its output for the meter.
+
+    Instances are created, prepared and deleted on the message thread (JUCE's hosting needs it),
+    outside the lock; the lock only guards the swap, so the audio thread, which never waits for it,
+    skips at most a block while an instrument comes or goes. */
+class SynthSlot : private juce::AsyncUpdater
+{
+public:
+    SynthSlot (juce::AudioPluginFormatManager& formats, juce::KnownPluginList& knownPlugins);
+    ~SynthSlot() override;
+
+    /** Unloads, then loads entry index of the known list. The instance must come without an error
+        text; it is prepared with the last rate and block size. Message thread. */
+    bool load (int index);
+
+    /** Loads the first known instrument with exactly this name. Message thread. */
+    bool loadByName (const juce::String& name);
+
+    /** Takes the instrument out of the slot and deletes it. Message thread. */
+    void unload();
+
+    /** The instrument sounds only once ready: after its time to settle (the caller's timer), and
+        only when it is prepared. Message thread. */
+    void markReady();
+
+    bool isReady() const noexcept { return synthReady.load(); }
+
+    /** The instance in the slot, for the message thread (its state, its editor, its parameters). */
+    juce::AudioPluginInstance* getInstance() const noexcept { return synthInstance.get(); }
+
+    /** Runs function (instance) if an instance is loaded and the slot is not being changed right now;
+        never waits. Any thread. */
+    template <typename Function>
+    bool tryWithInstance (Function&& function)
+    {
+        const juce::ScopedTryLock sl (synthLock);
+        if (! sl.isLocked() || synthInstance == nullptr)
+            return false;
+        function (*synthInstance);
+        return true;
+    }
+
+    /** The processor's prepareToPlay: sizes the stage and re-prepares the instrument (at once on the
+        message thread, else as soon as the message thread runs). */
+    void prepare (double sampleRate, int maximumBlockSize, int midiCapacityBytes = 1 << 16);
+
+    /** The processor's releaseResources. */
+    void release();
+
+    /** Given to every instance this slot loads. */
+    void setPlayHead (juce::AudioPlayHead* head) noexcept { playHead = head; }
+
+    /** Told when an instance comes and goes, to hear its parameter changes. */
+    void setInstanceListener (juce::AudioProcessorListener* listener) noexcept { instanceListener = listener; }
+
+    /** The synth stage: runs the instrument on the block's MIDI (which stays as it is), applies the
+        gain and writes the result over buffer. Returns false, leaving buffer untouched, when no ready
+        instrument ran. Audio thread; never allocates or waits. */
+    bool process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, float gainDecibels) noexcept;
+
+    struct Levels
+    {
+        double peak, average, peakHold;
+    };
+
+    /** The followers' levels after the last block the instrument ran in. */
+    Levels getLevels() const noexcept;
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getBlockSize() const noexcept { return blockSize; }
+
+    static float gainFor (float decibels) noexcept;
+
+private:
+    void handleAsyncUpdate() override;
+    void prepareNow();
+    void prepareInstance (juce::AudioPluginInstance&) const;
+    void sizeStage (const juce::AudioPluginInstance*);
+
+    juce::AudioPluginFormatManager& formats;
+    juce::KnownPluginList& knownPlugins;
+
+    juce::CriticalSection synthLock;
+    std::unique_ptr<juce::AudioPluginInstance> synthInstance;
+    std::atomic<bool> synthReady { false };
+    bool instancePrepared = false; // under synthLock
+
+    juce::AudioPlayHead* playHead = nullptr;
+    juce::AudioProcessorListener* instanceListener = nullptr;
+
+    // The last prepareToPlay's values; a processor not yet prepared hosts at 44.1 kHz, 512 samples.
+    std::atomic<double> sampleRate { 44100.0 };
+    std::atomic<int> blockSize { 512 };
+
+    juce::AudioBuffer<float> stageBuffer;
+    juce::MidiBuffer stageMidi;
+    int stageChannels = 2;
+    std::atomic<int> midiCapacity { 1 << 16 };
+
+    LevelFollower peakFollower, averageFollower, peakHoldFollower;
+    std::atomic<double> peakLevel { 0.0 }, averageLevel { 0.0 }, peakHoldLevel { 0.0 };
+
+    JUCE_DECLARE_NON_COPYABLE (SynthSlot)
+};
+} // namespace vx

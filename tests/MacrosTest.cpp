@@ -1,0 +1,179 @@
+#include "SynthFixture.h"
+
+#include <gtest/gtest.h>
+
+using vx::test::TestInstrument;
+
+namespace
+{
+class MacrosTest : public ::testing::Test, protected vx::test::SynthFixture
+{
+protected:
+    void SetUp() override
+    {
+        instrument = loadTestInstrument();
+        ASSERT_NE (instrument, nullptr);
+        ASSERT_TRUE (waitUntilReady());
+    }
+
+    vx::Macros& macros() { return processor.getMacros(); }
+    float macro (int k) { return host.getParameter ("macro" + juce::String (k)); }
+    float instrumentParameter (int index) { return instrument->getParameters()[index]->getValue(); }
+
+    /** The instrument reports a parameter moved from inside its audio callback, as many do. */
+    void moveOnTheAudioThread (int index, float value)
+    {
+        instrument->moveParameterInNextBlock (index, value);
+        host.processBlock();
+    }
+
+    TestInstrument* instrument = nullptr;
+};
+} // namespace
+
+TEST_F (MacrosTest, LearningMapsTheFirstParameterMovedAndTheMacroFollowsIt)
+{
+    macros().learn (2);
+    moveOnTheAudioThread (1, 0.8f);
+
+    EXPECT_EQ (macros().getMapping (2), 1);
+    EXPECT_FLOAT_EQ (macro (3), 0.8f) << "the knob jumps to where the instrument's control is";
+
+    // The tree is written on the message thread.
+    ASSERT_TRUE (vx::test::runMessagesUntil ([this] { return processor.getParameterState().state.hasProperty ("macroID3"); }));
+    EXPECT_EQ ((int) processor.getParameterState().state["macroID3"], 1);
+
+    // Both ways: the macro moves the instrument, the instrument moves the macro.
+    host.setParameter ("macro3", 0.3f);
+    EXPECT_FLOAT_EQ (instrumentParameter (1), 0.3f);
+    moveOnTheAudioThread (1, 0.6f);
+    EXPECT_FLOAT_EQ (macro (3), 0.6f);
+
+    // Unmapping waits for the instrument's next report.
+    macros().unmapAtNextChange (2);
+    EXPECT_EQ (macros().getMapping (2), 1);
+    moveOnTheAudioThread (0, 0.1f);
+    EXPECT_EQ (macros().getMapping (2), -1);
+    EXPECT_TRUE (vx::test::runMessagesUntil ([this] { return ! processor.getParameterState().state.hasProperty ("macroID3"); }));
+    host.setParameter ("macro3", 0.9f);
+    EXPECT_FLOAT_EQ (instrumentParameter (1), 0.6f);
+}
+
+TEST_F (MacrosTest, TwoMacrosOnOneParameterBothFollow)
+{
+    auto& state = processor.getParameterState().state;
+    state.setProperty ("macroID1", 2, nullptr);
+    state.setProperty ("macroID8", 2, nullptr);
+
+    moveOnTheAudioThread (2, 0.7f);
+    EXPECT_FLOAT_EQ (macro (1), 0.7f);
+    EXPECT_FLOAT_EQ (macro (8), 0.7f);
+    EXPECT_FLOAT_EQ (macro (2), 0.0f);
+}
+
+TEST_F (MacrosTest, WithoutAnInstrumentAMacroMovesOnlyItself)
+{
+    processor.getParameterState().state.setProperty ("macroID1", 0, nullptr);
+    processor.unloadSynth (false);
+
+    host.setParameter ("macro1", 0.4f);
+    EXPECT_FLOAT_EQ (macro (1), 0.4f);
+    EXPECT_EQ (macros().getMapping (0), 0) << "unloading without clearing keeps the mapping";
+
+    // Loading another instrument keeps it too: the macro drives the new one.
+    instrument = loadTestInstrument ("VX Test Instrument 2");
+    ASSERT_NE (instrument, nullptr);
+    host.setParameter ("macro1", 0.2f);
+    EXPECT_FLOAT_EQ (instrumentParameter (0), 0.2f);
+}
+
+TEST_F (MacrosTest, RemovingTheInstrumentClearsEveryMacro)
+{
+    auto& state = processor.getParameterState().state;
+    for (int k = 1; k <= 8; ++k)
+    {
+        state.setProperty ("macroID" + juce::String (k), k % 4, nullptr);
+        host.setParameter ("macro" + juce::String (k), 0.5f);
+    }
+    macros().learn (4);
+
+    processor.unloadSynth (true);
+
+    for (int k = 1; k <= 8; ++k)
+    {
+        SCOPED_TRACE (k);
+        EXPECT_EQ (macros().getMapping (k - 1), -1);
+        EXPECT_FALSE (state.hasProperty ("macroID" + juce::String (k)));
+        EXPECT_FLOAT_EQ (macro (k), 0.0f);
+    }
+    EXPECT_EQ (macros().getPendingLearn(), -1);
+}
+
+TEST_F (MacrosTest, MappingPropertiesThatNameNoMacroOrNoParameterAreIgnored)
+{
+    auto& state = processor.getParameterState().state;
+    state.setProperty ("macroID2", 3, nullptr);
+
+    struct Case { const char* property; juce::var value; };
+    const Case cases[] = {
+        { "macroID0", 1 },
+        { "macroID9", 1 },
+        { "macroID-1", 1 },
+        { "macroID12", 1 },
+        { "macroID2", -4 },
+        { "macroID2", "abc" },
+        { "macroID2", 1.0e12 },
+        { "macroID", 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.property) + " = " + c.value.toString());
+        state.setProperty (c.property, c.value, nullptr);
+        for (int p = 0; p < 8; ++p)
+            EXPECT_EQ (macros().getMapping (p), p == 1 ? 3 : -1);
+    }
+
+    // A mapped index past the instrument's parameters drives nothing, and nothing breaks.
+    state.setProperty ("macroID2", TestInstrument::numParameters + 5, nullptr);
+    host.setParameter ("macro2", 0.9f);
+    for (int i = 0; i < TestInstrument::numParameters; ++i)
+        EXPECT_FLOAT_EQ (instrumentParameter (i), 0.5f);
+}
+
+TEST_F (MacrosTest, APresetsMappingDrivesTheLoadedInstrument)
+{
+    auto preset = processor.getParameterState().copyState();
+    preset.setProperty ("macroID2", 3, nullptr);
+    preset.removeProperty ("plugin", nullptr);
+    processor.getParameterState().replaceState (preset);
+
+    // The preset has no instrument: the slot is empty, the mapping stays for the next one.
+    EXPECT_EQ (macros().getMapping (1), 3);
+    instrument = loadTestInstrument();
+    ASSERT_NE (instrument, nullptr);
+    host.setParameter ("macro2", 0.15f);
+    EXPECT_FLOAT_EQ (instrumentParameter (3), 0.15f);
+}
+
+TEST_F (MacrosTest, AProjectWithInstrumentStateAndMacrosSurvivesSaveAndRestoreByteForByte)
+{
+    instrument->payload.append ("a patch", 7);
+    macros().learn (0);
+    moveOnTheAudioThread (3, 0.35f);
+    ASSERT_TRUE (vx::test::runMessagesUntil ([this] { return processor.getParameterState().state.hasProperty ("macroID1"); }));
+    processor.getParameterState().state.setProperty ("macroID5", 1, nullptr);
+
+    juce::MemoryBlock first;
+    processor.getStateInformation (first);
+
+    vx::test::SynthFixture other;
+    other.processor.setStateInformation (first.getData(), (int) first.getSize());
+    EXPECT_EQ (other.processor.getMacros().getMapping (0), 3);
+    EXPECT_EQ (other.processor.getMacros().getMapping (4), 1);
+    EXPECT_FLOAT_EQ (other.host.getParameter ("macro1"), 0.35f);
+
+    juce::MemoryBlock second;
+    other.processor.getStateInformation (second);
+    EXPECT_EQ (second, first);
+}
