@@ -20,13 +20,14 @@ using vx::test::TestPlugins;
 
 namespace
 {
-juce::StringArray listedNames (const juce::KnownPluginList& list)
+/** The names of the listed entries, sorted, as one line. */
+juce::String listedNames (const juce::KnownPluginList& list)
 {
     juce::StringArray names;
     for (auto& type : list.getTypes())
         names.add (type.name);
     names.sort (false);
-    return names;
+    return names.joinIntoString (", ");
 }
 
 /** A folder of its own holding copies of the named test bundles. */
@@ -171,7 +172,7 @@ TEST (ScannerTest, ListsOnlyInstrumentsAndRemovedEntriesStayAwayOnRescan)
                 if (type.fileOrIdentifier == path)
                     listed.add (type.name);
 
-            EXPECT_EQ (listed, row.listed);
+            EXPECT_EQ (listed.joinIntoString (", "), row.listed.joinIntoString (", "));
             EXPECT_EQ (owner.list.getBlacklistedFiles().contains (path), row.blacklisted);
         }
 
@@ -185,7 +186,7 @@ TEST (ScannerTest, ListsOnlyInstrumentsAndRemovedEntriesStayAwayOnRescan)
     // A list emptied of its entries (the blacklist kept) gets the bundle's instrument back.
     owner.list.clear();
     owner.scanOnThread (*scanner);
-    EXPECT_EQ (listedNames (owner.list), juce::StringArray ({ "VX Test Pair Synth", "VX Test Synth" }));
+    EXPECT_EQ (listedNames (owner.list), "VX Test Pair Synth, VX Test Synth");
 }
 
 TEST (ScannerTest, FilterBlacklistsAFileOnlyWhenNothingOfItStays)
@@ -210,11 +211,11 @@ TEST (ScannerTest, FilterBlacklistsAFileOnlyWhenNothingOfItStays)
     list.addType (describe ("MIDI Arp", "urn:midi-arp", false));
 
     EXPECT_TRUE (KnownPlugins::filter (list));
-    EXPECT_EQ (listedNames (list), juce::StringArray ({ "Keys", "Organ" }));
+    EXPECT_EQ (listedNames (list), "Keys, Organ");
 
     auto blacklist = list.getBlacklistedFiles();
     blacklist.sort (false);
-    EXPECT_EQ (blacklist, juce::StringArray ({ "/p/both.vst3", "urn:midi-arp" }));
+    EXPECT_EQ (blacklist.joinIntoString (", "), "/p/both.vst3, urn:midi-arp");
 
     // A second run has nothing left to do.
     EXPECT_FALSE (KnownPlugins::filter (list));
@@ -348,7 +349,7 @@ TEST (ScannerTest, PluginThatCrashesTheScanIsBlacklistedByTheNext)
     vx::test::runPendingMessages();
 
     EXPECT_TRUE (owner.list.getBlacklistedFiles().contains (crasher));
-    EXPECT_EQ (listedNames (owner.list), juce::StringArray ({ "VX Test Synth" }));
+    EXPECT_EQ (listedNames (owner.list), "VX Test Synth");
     EXPECT_TRUE (KnownPlugins::toText (owner.list).contains (crasher)) << "the blacklist is saved with the list";
 }
 
