@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,6 +126,31 @@ struct FakeFormat : juce::AudioPluginFormat
     const juce::String name;
     const int numFiles, delay;
     std::atomic<int> scanned { 0 };
+};
+
+/** Sets (or, given an empty value, unsets) an environment variable while it lives. */
+struct ScopedEnvironment
+{
+    ScopedEnvironment (const char* variableName) : name (variableName), previous (readVariable (variableName)) {}
+
+    static std::optional<juce::String> readVariable (const char* variableName)
+    {
+        if (const auto* value = ::getenv (variableName))
+            return juce::String (value);
+        return std::nullopt;
+    }
+    ~ScopedEnvironment() { set (previous.value_or (juce::String())); }
+
+    void set (const juce::String& value) const
+    {
+        if (value.isEmpty())
+            ::unsetenv (name);
+        else
+            ::setenv (name, value.toRawUTF8(), 1);
+    }
+
+    const char* name;
+    std::optional<juce::String> previous;
 };
 
 /** A scanner that searches only the given folder (never the user's real plug-in folders). */
@@ -282,7 +308,7 @@ TEST (ScannerTest, SearchPathIsTheCustomFolderThenTheFormatsFolders)
 
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
     const auto vst3Defaults = home + "/.vst3;/usr/lib/vst3;/usr/local/lib/vst3";
-    const auto previousLv2Path = juce::SystemStats::getEnvironmentVariable ("LV2_PATH", {});
+    const ScopedEnvironment lv2Path ("LV2_PATH");
 
     struct Row
     {
@@ -302,17 +328,11 @@ TEST (ScannerTest, SearchPathIsTheCustomFolderThenTheFormatsFolders)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.format.getName() + " | " + row.customFolder + " | " + row.lv2Path);
-        if (row.lv2Path.isNotEmpty())
-            ::setenv ("LV2_PATH", row.lv2Path.toRawUTF8(), 1);
-        else
-            ::unsetenv ("LV2_PATH");
+        lv2Path.set (row.lv2Path);
 
         scanner.setCustomFolder (row.customFolder);
         EXPECT_EQ (scanner.getSearchPathFor (row.format).toString(), row.expected);
     }
-
-    if (previousLv2Path.isNotEmpty())
-        ::setenv ("LV2_PATH", previousLv2Path.toRawUTF8(), 1);
 }
 
 TEST (ScannerTest, PluginThatCrashesTheScanIsBlacklistedByTheNext)
@@ -438,4 +458,33 @@ TEST (ScannerTest, UnreadablePluginListLeavesTheListEmpty)
         EXPECT_EQ (list.getNumTypes(), 0);
         EXPECT_TRUE (list.getBlacklistedFiles().isEmpty());
     }
+}
+
+// LV2 plug-ins are found by their URIs through LV2_PATH; a Debian instrument is listed, what is not
+// an instrument is blacklisted by its URI.
+TEST (ScannerTest, Lv2InstrumentsOnTheLv2PathAreListed)
+{
+    const juce::File debianBundle ("/usr/lib/lv2/so-synth.lv2");
+    if (! debianBundle.isDirectory())
+        GTEST_SKIP() << "so-synth-lv2 is not installed";
+
+    const ScopedEnvironment lv2Path ("LV2_PATH");
+    lv2Path.set (debianBundle.getParentDirectory().getFullPathName());
+
+    juce::KnownPluginList list;
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat (new juce::LV2PluginFormat());
+    PluginScanner scanner (list, formats);
+    scanner.scanNow();
+    KnownPlugins::filter (list);
+
+    const juce::String bass = "urn:50m30n3:plugins:SO-404";
+    ASSERT_NE (list.getTypeForFile (bass), nullptr) << listedNames (list);
+    EXPECT_EQ (list.getTypeForFile (bass)->pluginFormatName, "LV2");
+
+    for (auto& type : list.getTypes())
+        EXPECT_TRUE (type.isInstrument) << type.name;
+
+    for (const juce::String other : { "urn:50m30n3:plugins:SO-666", "urn:50m30n3:plugins:SO-kl5" })
+        EXPECT_TRUE (list.getTypeForFile (other) != nullptr || list.getBlacklistedFiles().contains (other)) << other;
 }
