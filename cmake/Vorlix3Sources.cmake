@@ -30,6 +30,8 @@ set(VX3_PRODUCT_SOURCES
     engine/LoopGenerator.cpp
     platform/VXSemaphore.cpp
     presets/VXSettingsStore.cpp
+    synth/VXPluginScanner.cpp
+    synth/VXKnownPlugins.cpp
     presets/VXXmlText.cpp
     presets/VXSafeFiles.cpp
     presets/VXPresetFormat.cpp
