@@ -2,6 +2,7 @@
 #include "core/VXParameters.h"
 #include "core/VXStateChunk.h"
 #include "core/VXSystemInfo.h"
+#include "synth/VXKnownPlugins.h"
 #include "platform/VXCrashHandler.h"
 #include "presets/VXPresetFormat.h"
 #include "ui/Vorlix3AudioProcessorEditor.h"
@@ -73,7 +74,8 @@ Vorlix3AudioProcessor::Vorlix3AudioProcessor()
 
     loopGenerator.setListener (this);
 
-    formatManager.addDefaultFormats();
+    vx::KnownPlugins::restore (knownPlugins, settings);
+    knownPlugins.addChangeListener (this);
     hostedSynth.getSlot().setPlayHead (&instrumentPlayHead);
     hostedSynth.onInstrumentChanged = [this]
     {
@@ -121,6 +123,7 @@ Vorlix3AudioProcessor::~Vorlix3AudioProcessor()
 {
     // The generator thread stops first, so no finished loop can reach a processor being destroyed.
     presetManager.removeChangeListener (this);
+    knownPlugins.removeChangeListener (this);
     hostedSynth.getSlot().unload();
     loopGenerator.shutdown (100);
     loopGenerator.setListener (nullptr);
@@ -173,8 +176,15 @@ vx::VXPresetManager2::Notifications Vorlix3AudioProcessor::presetNotifications()
              [this] (const juce::String& text) { toasts->showInfo (text); } };
 }
 
-void Vorlix3AudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
+void Vorlix3AudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    // A scan added to the known list (any instance's scan reaches the others through the settings).
+    if (source == &knownPlugins)
+    {
+        vx::KnownPlugins::filterAndSave (knownPlugins, settings);
+        return;
+    }
+
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 

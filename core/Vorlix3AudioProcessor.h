@@ -104,7 +104,9 @@ public:
     vx::HostedSynth& getHostedSynth() noexcept { return hostedSynth; }
     vx::SynthSlot& getSynthSlot() noexcept { return hostedSynth.getSlot(); }
     vx::Macros& getMacros() noexcept { return hostedSynth.getMacros(); }
-    juce::AudioPluginFormatManager& getFormatManager() noexcept { return formatManager; }
+    /** The plug-in formats instruments are hosted through, set up on first use: an instance that
+        never hosts one never pays for them. Message thread. */
+    juce::AudioPluginFormatManager& getFormatManager() { return vx::SynthSlot::withDefaultFormats (formatManager); }
     juce::KnownPluginList& getKnownPlugins() noexcept { return knownPlugins; }
 
     /** Events the swing still holds for later blocks (a renderer plays on until they are out). */

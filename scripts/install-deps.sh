@@ -9,7 +9,7 @@ packages=(
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth imagemagick lilv-utils
-    jackd2 jalv libjack-jackd2-dev so-synth-lv2
+    jackd2 jalv libjack-jackd2-dev mda-lv2 sox
 )
 
 missing=()

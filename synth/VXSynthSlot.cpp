@@ -38,6 +38,7 @@ void SynthSlot::sizeStage (const juce::AudioPluginInstance* instance)
     // Under synthLock. The instrument gets max (its inputs, its outputs) channels, never fewer than
     // the stereo output the host is given.
     stageChannels = 2;
+    monoOutput = instance != nullptr && instance->getTotalNumOutputChannels() == 1;
     if (instance != nullptr)
         stageChannels = juce::jmax (stageChannels, instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
 
@@ -45,21 +46,35 @@ void SynthSlot::sizeStage (const juce::AudioPluginInstance* instance)
     stageMidi.ensureSize ((size_t) midiCapacity.load());
 }
 
+juce::AudioPluginFormatManager& SynthSlot::withDefaultFormats (juce::AudioPluginFormatManager& manager)
+{
+    if (manager.getNumFormats() == 0)
+        manager.addDefaultFormats();
+    return manager;
+}
+
 bool SynthSlot::load (int index)
 {
     jassert (isMessageThread());
     unload();
 
+    lastError = {};
     const auto types = knownPlugins.getTypes();
     if (! juce::isPositiveAndBelow (index, types.size()))
+    {
+        lastError = "there is no instrument number " + juce::String (index + 1);
         return false;
+    }
 
-    juce::String error;
-    auto instance = formats.createPluginInstance (types.getReference (index), sampleRate.load(), blockSize.load(), error);
+    auto instance = withDefaultFormats (formats).createPluginInstance (types.getReference (index), sampleRate.load(), blockSize.load(), lastError);
 
     // An instance that reports an error is not trusted to run.
-    if (instance == nullptr || error.isNotEmpty())
+    if (instance == nullptr || lastError.isNotEmpty())
+    {
+        if (lastError.isEmpty())
+            lastError = "the instrument could not be created";
         return false;
+    }
 
     prepareInstance (*instance);
     instance->setPlayHead (playHead);
@@ -204,10 +219,17 @@ bool SynthSlot::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffe
             averageFollower.processSample (levelInput[i]);
         }
 
-        for (int channel = 0; channel < copied; ++channel)
-            buffer.copyFrom (channel, start, part, channel, 0, length);
-        for (int channel = copied; channel < hostChannels; ++channel)
-            buffer.clear (channel, start, length);
+        // A mono instrument sounds on every side; otherwise what the instrument has no channel for
+        // is silent.
+        for (int channel = 0; channel < hostChannels; ++channel)
+        {
+            if (monoOutput)
+                buffer.copyFrom (channel, start, part, 0, 0, length);
+            else if (channel < copied)
+                buffer.copyFrom (channel, start, part, channel, 0, length);
+            else
+                buffer.clear (channel, start, length);
+        }
     }
 
     peakLevel.store (peakFollower.getLevel(), std::memory_order_relaxed);

@@ -24,6 +24,9 @@ public:
         text; it is prepared with the last rate and block size. Message thread. */
     bool load (int index);
 
+    /** Why the last load failed (empty after a load that worked). Message thread. */
+    const juce::String& getLastError() const noexcept { return lastError; }
+
     /** Loads the first known instrument with exactly this name. Message thread. */
     bool loadByName (const juce::String& name);
 
@@ -82,6 +85,10 @@ public:
 
     static float gainFor (float decibels) noexcept;
 
+    /** Adds the VST3 and LV2 formats to a manager that has none yet (the LV2 world reads every
+        installed bundle: done when an instrument is first loaded or looked for). */
+    static juce::AudioPluginFormatManager& withDefaultFormats (juce::AudioPluginFormatManager& formats);
+
 private:
     void handleAsyncUpdate() override;
     void prepareNow();
@@ -96,6 +103,7 @@ private:
     std::atomic<bool> synthReady { false };
     bool instancePrepared = false; // under synthLock
 
+    juce::String lastError;
     juce::AudioPlayHead* playHead = nullptr;
     juce::AudioProcessorListener* instanceListener = nullptr;
 
@@ -106,6 +114,7 @@ private:
     juce::AudioBuffer<float> stageBuffer;
     juce::MidiBuffer stageMidi;
     int stageChannels = 2;
+    bool monoOutput = false;
     std::atomic<int> midiCapacity { 1 << 16 };
 
     LevelFollower peakFollower, averageFollower, peakHoldFollower;

@@ -464,9 +464,9 @@ TEST (ScannerTest, UnreadablePluginListLeavesTheListEmpty)
 // an instrument is blacklisted by its URI.
 TEST (ScannerTest, Lv2InstrumentsOnTheLv2PathAreListed)
 {
-    const juce::File debianBundle ("/usr/lib/lv2/so-synth.lv2");
+    const juce::File debianBundle ("/usr/lib/lv2/mda.lv2");
     if (! debianBundle.isDirectory())
-        GTEST_SKIP() << "so-synth-lv2 is not installed";
+        GTEST_SKIP() << "mda-lv2 is not installed";
 
     const ScopedEnvironment lv2Path ("LV2_PATH");
     lv2Path.set (debianBundle.getParentDirectory().getFullPathName());
@@ -478,13 +478,17 @@ TEST (ScannerTest, Lv2InstrumentsOnTheLv2PathAreListed)
     scanner.scanNow();
     KnownPlugins::filter (list);
 
-    const juce::String bass = "urn:50m30n3:plugins:SO-404";
-    ASSERT_NE (list.getTypeForFile (bass), nullptr) << listedNames (list);
-    EXPECT_EQ (list.getTypeForFile (bass)->pluginFormatName, "LV2");
+    const juce::String piano = "http://drobilla.net/plugins/mda/Piano";
+    ASSERT_NE (list.getTypeForFile (piano), nullptr) << listedNames (list);
+    EXPECT_EQ (list.getTypeForFile (piano)->pluginFormatName, "LV2");
 
     for (auto& type : list.getTypes())
         EXPECT_TRUE (type.isInstrument) << type.name;
 
-    for (const juce::String other : { "urn:50m30n3:plugins:SO-666", "urn:50m30n3:plugins:SO-kl5" })
-        EXPECT_TRUE (list.getTypeForFile (other) != nullptr || list.getBlacklistedFiles().contains (other)) << other;
+    // The bundle's effects are not listed, and their URIs are blacklisted.
+    for (const juce::String effect : { "http://drobilla.net/plugins/mda/Delay", "http://drobilla.net/plugins/mda/Leslie" })
+    {
+        EXPECT_EQ (list.getTypeForFile (effect), nullptr) << effect;
+        EXPECT_TRUE (list.getBlacklistedFiles().contains (effect)) << effect;
+    }
 }

@@ -305,3 +305,54 @@ TEST (LevelFollowerTest, PeakAverageAndHoldFollowASineAndFallAfterIt)
     feed ((int) (0.07 * rate), false);
     EXPECT_LT (hold.getLevel(), 0.6);
 }
+
+TEST_F (SynthSlotTest, HostThreadRestoresSwapInstrumentsWhileTheAudioThreadRunsThem)
+{
+    auto* first = loadTestInstrument();
+    ASSERT_NE (first, nullptr);
+    first->payload.append ("A", 1);
+    const auto projectA = saveState (processor);
+
+    auto* second = loadTestInstrument ("VX Test Instrument 2");
+    ASSERT_NE (second, nullptr);
+    second->payload.append ("BB", 2);
+    const auto projectB = saveState (processor);
+    ASSERT_TRUE (waitUntilReady());
+
+    host.transport.play();
+    std::atomic<bool> stop { false }, restoring { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        while (! stop)
+        {
+            host.processBlock();
+            ++blocks;
+        }
+    });
+
+    std::thread hostThread ([&]
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            const auto& project = i % 2 == 0 ? projectA : projectB;
+            processor.setStateInformation (project.getData(), (int) project.getSize());
+            juce::Thread::sleep (3 + i % 7);
+        }
+        restoring = false;
+    });
+
+    // The message thread runs meanwhile, as in a host: the restores and the loads happen here.
+    vx::test::runMessagesUntil ([&] { return ! restoring.load(); }, 20000);
+    hostThread.join();
+    vx::test::runMessagesUntil ([] { return false; }, 400);
+    stop = true;
+    audio.join();
+
+    EXPECT_GT (blocks.load(), 10);
+    EXPECT_EQ (TestInstrument::liveInstances.load(), 1);
+    EXPECT_EQ (tree ("plugin"), "VX Test Instrument 2");
+    EXPECT_TRUE (processor.getSynthSlot().isReady());
+    EXPECT_EQ (saveState (processor), projectB);
+}

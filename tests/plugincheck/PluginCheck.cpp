@@ -7,6 +7,8 @@
 #include "ExpectedParameters.h"
 #include "core/VXStateChunk.h"
 #include "host/VXTestHost.h"
+#include "presets/VXSettingsStore.h"
+#include "synth/VXKnownPlugins.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -247,6 +249,96 @@ juce::String pluginStateText (const juce::MemoryBlock& hostState)
     return chunk != nullptr ? chunk->toString() : juce::String ("<unreadable>");
 }
 
+/** Writes the known-plug-in list that every new instance of the plug-in reads: the instrument bundle,
+    as a scan would have found it. */
+void makeInstrumentKnown (const juce::File& instrumentBundle)
+{
+    juce::KnownPluginList list;
+    juce::VST3PluginFormat vst3;
+    juce::OwnedArray<juce::PluginDescription> found;
+    list.scanAndAddFile (instrumentBundle.getFullPathName(), true, found, vst3);
+    check (list.getNumTypes() == 1, "the instrument for the hosting check is found");
+
+    vx::SettingsStore settings;
+    vx::KnownPlugins::save (list, settings);
+}
+
+/** The host's saved state with the plug-in's own state changed by edit (JUCE's VST3 hosting keeps
+    it in XML, with the wrapper's private data after the plug-in's chunk). */
+juce::MemoryBlock withPluginState (const juce::MemoryBlock& hostState, const std::function<void (juce::XmlElement&)>& edit)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+    if (component == nullptr)
+        return {};
+
+    juce::MemoryBlock bytes;
+    bytes.fromBase64Encoding (component->getAllSubText());
+    auto chunk = vx::StateChunk::read (bytes.getData(), (int) bytes.getSize());
+    if (chunk == nullptr)
+        return {};
+
+    const auto chunkSize = 9 + (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (bytes.getData()) + 4);
+    edit (*chunk);
+
+    juce::MemoryBlock edited;
+    vx::StateChunk::write (*chunk, edited);
+    if (chunkSize < bytes.getSize())
+        edited.append (static_cast<const char*> (bytes.getData()) + chunkSize, bytes.getSize() - chunkSize);
+
+    component->deleteAllTextElements();
+    component->addTextElement (edited.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*xml, result);
+    return result;
+}
+
+void settle (int milliseconds)
+{
+    for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds; juce::Time::getMillisecondCounter() < end;)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+/** A project that hosts an instrument: restored, the instrument loads and sounds through the
+    plug-in, and the state with the instrument's own survives a save, restore and save. */
+void checkHostedInstrument (juce::AudioPluginInstance& p, const juce::String& instrumentName)
+{
+    juce::MemoryBlock empty;
+    p.getStateInformation (empty);
+    const auto project = withPluginState (empty, [&] (juce::XmlElement& state) { state.setAttribute ("plugin", instrumentName); });
+    check (! project.isEmpty(), "a project naming the instrument is made");
+
+    p.setStateInformation (project.getData(), (int) project.getSize());
+
+    // Blocks come at about the pace of a real device: the instrument loads on the plug-in's message
+    // thread and sounds once it has settled.
+    vx::test::TestHost host (p, 48000.0, 512);
+    host.transport.setTempo (120.0);
+    host.transport.play();
+    float loudest = 0.0f;
+    for (int i = 0; i < 500 && loudest <= 0.01f; ++i)
+    {
+        host.processBlock();
+        loudest = juce::jmax (loudest, host.getLastAudio().getMagnitude (0, 0, host.getLastBlockLength()));
+        settle (10);
+    }
+    host.transport.stop();
+    host.processBlock();
+    check (loudest > 0.01f, "the hosted instrument sounds through the plug-in (peak " + juce::String (loudest, 3) + ")");
+
+    juce::MemoryBlock first, second;
+    p.getStateInformation (first);
+    const auto text = pluginStateText (first);
+    check (text.contains ("plugin=\"" + instrumentName + "\"") && text.contains ("pluginblob=\""),
+           "the saved state holds the instrument and its state");
+
+    p.setStateInformation (first.getData(), (int) first.getSize());
+    settle (100);
+    p.getStateInformation (second);
+    check (first == second, "a state with the instrument restored and saved again byte for byte");
+}
+
 /** A host whose own thread is not the plug-in's message thread (JUCE's VST3 wrapper then runs a
     message thread of its own, as in hosts without a run loop): an audio thread processes without
     pause while the host thread restores states, automates, switches the mode, presses Generate and
@@ -412,6 +504,14 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.add (argv[i]);
 
+    // --instrument BUNDLE: a VST3 instrument the plug-in hosts in a project (VST3 only).
+    juce::File instrumentBundle;
+    if (const auto instrumentIndex = args.indexOf ("--instrument"); instrumentIndex >= 0 && instrumentIndex + 1 < args.size())
+    {
+        instrumentBundle = juce::File::getCurrentWorkingDirectory().getChildFile (args[instrumentIndex + 1]);
+        args.removeRange (instrumentIndex, 2);
+    }
+
     // --factory FOLDER: the factory presets to install for the plug-in under check.
     juce::File factoryPresets;
     if (const auto factoryIndex = args.indexOf ("--factory"); factoryIndex >= 0 && factoryIndex + 1 < args.size())
@@ -423,7 +523,7 @@ int main (int argc, char** argv)
     const auto formatIndex = args.indexOf ("--format");
     if (formatIndex < 0 || args.size() != 3 || formatIndex > 1)
     {
-        std::cerr << "usage: vorlix3-plugincheck [--factory PRESET_FOLDER] --format VST3|LV2 <bundle>" << std::endl;
+        std::cerr << "usage: vorlix3-plugincheck [--factory PRESET_FOLDER] [--instrument VST3_BUNDLE] --format VST3|LV2 <bundle>" << std::endl;
         return 2;
     }
 
@@ -450,6 +550,13 @@ int main (int argc, char** argv)
 
     std::cout << "Checking " << formatName << ": " << bundle.getFullPathName() << std::endl;
 
+    juce::String instrumentName;
+    if (instrumentBundle != juce::File() && formatName == "VST3")
+    {
+        makeInstrumentKnown (instrumentBundle);
+        instrumentName = instrumentBundle.getFileNameWithoutExtension();
+    }
+
     {
         juce::PluginDescription description;
         if (auto instance = load (*format, bundle, description))
@@ -464,6 +571,8 @@ int main (int argc, char** argv)
                 checkPrograms (*instance, formatName == "LV2");
             checkProcessing (*instance);
             checkState (*instance);
+            if (instrumentName.isNotEmpty())
+                checkHostedInstrument (*instance, instrumentName);
         }
 
         if (failures == 0 && formatName == "VST3")

@@ -1,7 +1,8 @@
 #include "RenderInstrument.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
-#include "host/VXMessagePump.h"
+#include "synth/VXKnownPlugins.h"
+#include "synth/VXPluginScanner.h"
 
 namespace vx::render
 {
@@ -12,10 +13,6 @@ bool isVst3Path (const juce::String& wanted)
     return juce::File::isAbsolutePath (wanted) && wanted.endsWithIgnoreCase (".vst3");
 }
 
-bool isUri (const juce::String& wanted)
-{
-    return ! juce::File::isAbsolutePath (wanted) && wanted.containsChar (':') && ! wanted.containsChar (' ');
-}
 } // namespace
 
 int findInstrument (const juce::KnownPluginList& list, const juce::String& wanted)
@@ -36,28 +33,26 @@ void scanFor (Vorlix3AudioProcessor& processor, const juce::String& wanted)
     auto& formats = processor.getFormatManager();
     auto& list = processor.getKnownPlugins();
 
-    for (auto* format : formats.getFormats())
-    {
-        const bool direct = (isVst3Path (wanted) && format->getName() == "VST3") || (isUri (wanted) && format->getName() == "LV2");
-        if (direct)
-        {
-            juce::OwnedArray<juce::PluginDescription> found;
-            list.scanAndAddFile (wanted, true, found, *format);
-        }
-    }
+    // A VST3 bundle is looked at directly; an LV2 URI needs the LV2 world a scan sets up (without
+    // it the plug-in's class, and so whether it is an instrument, is not known).
+    if (isVst3Path (wanted))
+        for (auto* format : formats.getFormats())
+            if (format->getName() == "VST3")
+            {
+                juce::OwnedArray<juce::PluginDescription> found;
+                list.scanAndAddFile (wanted, true, found, *format);
+            }
 
     if (findInstrument (list, wanted) < 0)
     {
-        for (auto* format : formats.getFormats())
-        {
-            juce::PluginDirectoryScanner scanner (list, *format, format->getDefaultLocationsToSearch(), true, {}, false);
-            juce::String name;
-            while (scanner.scanNextFile (true, name)) {}
-        }
+        vx::PluginScanner scanner (list, formats);
+        if (const auto folder = processor.getSettings().pluginLocation(); folder != vx::SettingsStore::noPluginLocation)
+            scanner.setCustomFolder (folder);
+        scanner.scanNow();
     }
 
-    // The list's filter runs on its change message.
-    vx::test::runPendingMessages();
+    // What a plug-in's change message would do, now: filtered and kept for every later instance.
+    vx::KnownPlugins::filterAndSave (list, processor.getSettings());
 }
 
 juce::String knownInstrumentNames (const juce::KnownPluginList& list)

@@ -7,8 +7,8 @@ namespace vx::render
 /** The known instrument a command line names: by name, by LV2 URI or by VST3 path; -1 when none. */
 int findInstrument (const juce::KnownPluginList& list, const juce::String& wanted);
 
-/** Makes an instrument known: a VST3 path or an LV2 URI is looked at directly, a name by scanning
-    every plug-in folder. */
+/** Makes an instrument known: a VST3 path is looked at directly, anything else (a name, an LV2 URI)
+    by scanning every plug-in folder. */
 void scanFor (Vorlix3AudioProcessor& processor, const juce::String& wanted);
 
 /** The names of the instruments the list holds, for an error message. */

@@ -122,7 +122,8 @@ int main (int argc, char** argv)
                          + vx::render::knownInstrumentNames (processor.getKnownPlugins()));
 
         if (! processor.loadSynth (index))
-            return fail ("the instrument \"" + options.instrument + "\" could not be loaded");
+            return fail ("the instrument \"" + options.instrument + "\" could not be loaded: "
+                         + processor.getSynthSlot().getLastError());
     }
 
     if (options.audio != juce::File() && processor.getSynthSlot().getInstance() == nullptr)
