@@ -14,6 +14,7 @@ set(VX3_PRODUCT_SOURCES
     core/VXStateExchange.cpp
     core/VXHostPrograms.cpp
     core/VXHostedSynth.cpp
+    core/VXLoopHandOver.cpp
     synth/VXLevelFollower.cpp
     synth/VXSynthSlot.cpp
     synth/VXMacros.cpp

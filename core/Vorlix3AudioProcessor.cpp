@@ -255,7 +255,7 @@ void Vorlix3AudioProcessor::setStateInformation (const void* data, int sizeInByt
     restored.tree = vx::PresetFormat::toState (*xml, parameters);
 
     // Loops still being made were built from the settings this state replaces.
-    discardGeneratedLoops();
+    loopHandOver.startNewEpoch();
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
@@ -301,25 +301,13 @@ void Vorlix3AudioProcessor::refreshStateSnapshot()
 }
 
 //==============================================================================
-//==============================================================================
 void Vorlix3AudioProcessor::setCurrentSequence (const vx::Sequence& sequence, bool addToHistory)
 {
-    discardGeneratedLoops();
-    makeCurrent (prepareLoop (vx::copySequence (sequence), addToHistory), addToHistory);
+    loopHandOver.startNewEpoch();
+    makeCurrent (vx::LoopHandOver::prepare (vx::copySequence (sequence), addToHistory), addToHistory);
 }
 
-Vorlix3AudioProcessor::PreparedLoop Vorlix3AudioProcessor::prepareLoop (vx::Sequence sequence, bool addToHistory)
-{
-    PreparedLoop loop;
-    loop.text = vx::sequenceToText (sequence);
-    loop.playerLoop = vx::LoopPlayer::makeLoop (sequence);
-    if (addToHistory)
-        loop.historyCopy = vx::copySequence (sequence);
-    loop.sequence.swapWith (sequence);
-    return loop;
-}
-
-void Vorlix3AudioProcessor::makeCurrent (PreparedLoop loop, bool addToHistory)
+void Vorlix3AudioProcessor::makeCurrent (vx::LoopHandOver::PreparedLoop loop, bool addToHistory)
 {
     generateRequested = false;
     currentSequence.swapWith (loop.sequence);
@@ -336,86 +324,33 @@ void Vorlix3AudioProcessor::makeCurrent (PreparedLoop loop, bool addToHistory)
 
     // loop now holds what was current before.
     loop.text = {};
-    retire (std::move (loop));
-}
-
-void Vorlix3AudioProcessor::retire (PreparedLoop loop)
-{
-    constexpr int smallLoopEvents = 20000;
-    if (loop.sequence.getNumEvents() < smallLoopEvents && loop.historyCopy.getNumEvents() < smallLoopEvents)
-        return; // freed here and now
-
-    std::vector<PreparedLoop> freeNow;
-    {
-        const juce::ScopedLock sl (generatedLock);
-        retiredLoops.push_back (std::move (loop));
-
-        // Without a generation thread to free them (loading presets again and again), a few at most wait.
-        if (retiredLoops.size() > 2)
-            freeNow.swap (retiredLoops);
-    }
-}
-
-void Vorlix3AudioProcessor::freeRetiredLoops()
-{
-    std::vector<PreparedLoop> retired;
-    {
-        const juce::ScopedLock sl (generatedLock);
-        retired.swap (retiredLoops);
-    }
+    loopHandOver.retire (std::move (loop));
 }
 
 void Vorlix3AudioProcessor::generatorIdle()
 {
-    freeRetiredLoops();
-}
-
-void Vorlix3AudioProcessor::discardGeneratedLoops()
-{
-    const juce::ScopedLock sl (generatedLock);
-    ++sequenceEpoch;
-    generatedLoops.clear();
+    loopHandOver.freeRetired();
 }
 
 void Vorlix3AudioProcessor::loopStarting()
 {
     vx::CrashHandler::useAlternateStackOnThisThread();
-    runEpoch = sequenceEpoch.load();
-    freeRetiredLoops();
+    loopHandOver.runStarting();
 }
 
 void Vorlix3AudioProcessor::loopGenerated (vx::Sequence sequence)
 {
-    // Generation thread: everything that takes time is done here; the state tree is written on the
-    // message thread.
-    auto loop = prepareLoop (std::move (sequence), true);
-    loop.epoch = runEpoch;
-
-    {
-        const juce::ScopedLock sl (generatedLock);
-        if (loop.epoch != sequenceEpoch.load())
-            return;
-        generatedLoops.push_back (std::move (loop));
-    }
-
-    triggerAsyncUpdate();
+    // Generation thread: the loop is made ready here; the state tree is written on the message thread.
+    if (loopHandOver.offer (std::move (sequence)))
+        triggerAsyncUpdate();
 }
 
 void Vorlix3AudioProcessor::handleAsyncUpdate()
 {
     applyPendingRestore();
 
-    std::vector<PreparedLoop> loops;
-    juce::uint32 epoch = 0;
-    {
-        const juce::ScopedLock sl (generatedLock);
-        loops.swap (generatedLoops);
-        epoch = sequenceEpoch.load();
-    }
-
-    for (auto& loop : loops)
-        if (loop.epoch == epoch)
-            makeCurrent (std::move (loop), true);
+    for (auto& loop : loopHandOver.takeWaiting())
+        makeCurrent (std::move (loop), true);
 
     if (stateExchange.needsRefresh())
         refreshStateSnapshot();
@@ -424,7 +359,7 @@ void Vorlix3AudioProcessor::handleAsyncUpdate()
 void Vorlix3AudioProcessor::restoreSequence (vx::Sequence sequence)
 {
     sequenceHistory.clear();
-    makeCurrent (prepareLoop (std::move (sequence), true), true);
+    makeCurrent (vx::LoopHandOver::prepare (std::move (sequence), true), true);
 }
 
 void Vorlix3AudioProcessor::parameterChanged (const juce::String& id, float)
@@ -488,7 +423,7 @@ void Vorlix3AudioProcessor::valueTreeRedirected (juce::ValueTree& tree)
         return;
 
     // Loops begun before were built from the settings this state replaces.
-    discardGeneratedLoops();
+    loopHandOver.startNewEpoch();
     stateExchange.markChanged();
     triggerAsyncUpdate();
 

@@ -9,6 +9,7 @@
 #include "core/VXHostPrograms.h"
 #include "core/VXHostedSynth.h"
 #include "core/VXHostPosition.h"
+#include "core/VXLoopHandOver.h"
 #include "core/VXStateExchange.h"
 #include "core/VXLearnControllerQueue.h"
 #include "engine/CCGenerator.h"
@@ -187,23 +188,8 @@ private:
     void timerCallback (int timerID) override;
     void handleAsyncUpdate() override;
     void readTimeSignatureFromTree();
-    /** A loop made ready to become current: its text, its history copy and the loop player's form
-        are built where it was made (the generation thread for a new loop), so the message thread
-        only swaps them in. */
-    struct PreparedLoop
-    {
-        vx::Sequence sequence, historyCopy;
-        juce::String text;
-        std::shared_ptr<const vx::LoopPlayer::Loop> playerLoop;
-        juce::uint32 epoch = 0;
-    };
-
-    static PreparedLoop prepareLoop (vx::Sequence sequence, bool addToHistory);
     void restoreSequence (vx::Sequence sequence);
-    void makeCurrent (PreparedLoop loop, bool addToHistory);
-    void discardGeneratedLoops();
-    void retire (PreparedLoop loop);
-    void freeRetiredLoops();
+    void makeCurrent (vx::LoopHandOver::PreparedLoop loop, bool addToHistory);
     void applyRestoredState (vx::StateExchange::State restored);
     void applyPendingRestore();
     void refreshStateSnapshot();
@@ -276,17 +262,7 @@ private:
     std::vector<vx::Sequence> sequenceHistory;
     int historyIndex = 0;
 
-    // Loops finished on the generation thread, waiting to become current on the message thread.
-    // A restore, a preset load or a sequence set by hand starts a new epoch: loops begun before
-    // it were built from the old settings and are dropped.
-    juce::CriticalSection generatedLock;
-    std::vector<PreparedLoop> generatedLoops;
-    std::atomic<juce::uint32> sequenceEpoch { 0 };
-
-    // Loops that were current, freed on the generation thread: a large one takes the message
-    // thread tens of milliseconds to free.
-    std::vector<PreparedLoop> retiredLoops;
-    juce::uint32 runEpoch = 0; // generation thread
+    vx::LoopHandOver loopHandOver;
 
     vx::StateExchange stateExchange;
     vx::HostPosition hostPosition;

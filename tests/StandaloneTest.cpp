@@ -3,6 +3,7 @@
 #include "ui/Vorlix3AudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_devices/juce_audio_devices.h>
 
 namespace
 {
@@ -110,4 +111,17 @@ TEST (Editor, ShowsTheLoopAndGenerates)
         for (int x = 0; x < image.getWidth(); x += 4)
             accentPixels += image.getPixelAt (x, y) == juce::Colour::fromString ("#ff00a1ff") ? 1 : 0;
     EXPECT_GT (accentPixels, 50);
+}
+
+// The app's audio settings offer JACK (and PipeWire's JACK) besides ALSA: the device layer the
+// Standalone app uses is built with both.
+TEST (StandaloneAudio, OffersAlsaAndJack)
+{
+    juce::AudioDeviceManager devices;
+    juce::StringArray types;
+    for (auto* type : devices.getAvailableDeviceTypes())
+        types.add (type->getTypeName());
+
+    EXPECT_TRUE (types.contains ("ALSA")) << types.joinIntoString (", ");
+    EXPECT_TRUE (types.contains ("JACK")) << types.joinIntoString (", ");
 }
