@@ -111,7 +111,7 @@ void HostedSynth::timerCallback()
 
     macros.flushPendingTreeWrites();
 
-    if (instrumentChanged.exchange (false))
+    if (instrumentChanged.exchange (false) | macros.takeInstrumentChange())
     {
         cacheValid = false;
         if (onInstrumentChanged)

@@ -69,12 +69,17 @@ void Macros::parameterChanged (const juce::String& parameterID, float newValue)
     if (target < 0)
         return;
 
-    slot.tryWithInstance ([target, newValue] (juce::AudioPluginInstance& instance)
+    slot.tryWithInstance ([this, target, newValue] (juce::AudioPluginInstance& instance)
     {
         const auto& instrumentParameters = instance.getParameters();
         if (juce::isPositiveAndBelow (target, instrumentParameters.size()))
+        {
             if (instrumentParameters[target]->getValue() != newValue)
+            {
                 instrumentParameters[target]->setValue (newValue);
+                instrumentChanged = true;
+            }
+        }
     });
 }
 

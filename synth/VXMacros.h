@@ -52,6 +52,9 @@ public:
 
     bool hasPendingTreeWrites() const noexcept;
 
+    /** True once after a macro set a parameter of the instrument (its state has changed). */
+    bool takeInstrumentChange() noexcept { return instrumentChanged.exchange (false); }
+
     static juce::Identifier propertyFor (int position);
 
 private:
@@ -69,6 +72,7 @@ private:
 
     // Per macro: the value its property is to take on the message thread (unmapped removes it).
     std::array<std::atomic<int>, numMacros> pendingTreeWrite;
+    std::atomic<bool> instrumentChanged { false };
 
     JUCE_DECLARE_NON_COPYABLE (Macros)
 };

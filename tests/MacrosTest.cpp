@@ -1,6 +1,9 @@
 #include "SynthFixture.h"
+#include "core/VXStateChunk.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using vx::test::TestInstrument;
 
@@ -176,4 +179,26 @@ TEST_F (MacrosTest, AProjectWithInstrumentStateAndMacrosSurvivesSaveAndRestoreBy
     juce::MemoryBlock second;
     other.processor.getStateInformation (second);
     EXPECT_EQ (second, first);
+}
+
+TEST_F (MacrosTest, ASaveOnAHostThreadHasTheStateAMacroGaveTheInstrument)
+{
+    processor.getParameterState().state.setProperty ("macroID1", 2, nullptr);
+    vx::test::runMessagesUntil ([] { return false; }, 200);
+
+    host.setParameter ("macro1", 0.125f);
+    ASSERT_FLOAT_EQ (instrumentParameter (2), 0.125f);
+    vx::test::runMessagesUntil ([] { return false; }, 200);
+
+    juce::MemoryBlock saved;
+    std::thread ([&] { processor.getStateInformation (saved); }).join();
+
+    // The instrument's own state in the save (a restore would have the macro set it again).
+    const auto xml = vx::StateChunk::read (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    juce::MemoryBlock blob;
+    ASSERT_TRUE (vx::HostedSynth::decodeBlob (xml->getStringAttribute ("pluginblob"), blob));
+    TestInstrument fromSave (vx::test::TestInstrumentFormat::describe ("instrument"));
+    fromSave.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_FLOAT_EQ (fromSave.getParameters()[2]->getValue(), 0.125f);
 }

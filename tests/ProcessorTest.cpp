@@ -524,3 +524,26 @@ TEST_F (ProcessorTest, AParameterThatIsNotANumberTakesItsDefault)
     EXPECT_TRUE (std::isfinite (value));
     EXPECT_FLOAT_EQ (parameter->convertTo0to1 (value), parameter->getDefaultValue());
 }
+
+TEST_F (ProcessorTest, AHugeLoopInTheStateRestoresLikeAnyOther)
+{
+    // 400,000 notes: far beyond what the generator makes, about 9 MB of text.
+    vx::Sequence huge;
+    for (int i = 0; i < 400000; ++i)
+    {
+        huge.addEvent (MidiMessage::noteOn (1, 36 + i % 60, (juce::uint8) 90), i * 2.0);
+        huge.addEvent (MidiMessage::noteOff (1, 36 + i % 60), i * 2.0 + 1.0);
+    }
+    huge.updateMatchedPairs();
+    processor.setCurrentSequence (huge, true);
+    const auto chunk = saveState (processor);
+    ASSERT_GT (chunk.getSize(), 8u * 1000 * 1000);
+
+    Vorlix3AudioProcessor other;
+    vx::test::ScopedLogCapture log;
+    other.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+    EXPECT_TRUE (log.contains ("Plugin state restored"));
+    EXPECT_EQ (other.getCurrentSequence().getNumEvents(), huge.getNumEvents());
+    EXPECT_EQ (saveState (other), chunk);
+}

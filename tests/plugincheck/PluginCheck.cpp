@@ -306,7 +306,11 @@ void checkHostedInstrument (juce::AudioPluginInstance& p, const juce::String& in
 {
     juce::MemoryBlock empty;
     p.getStateInformation (empty);
-    const auto project = withPluginState (empty, [&] (juce::XmlElement& state) { state.setAttribute ("plugin", instrumentName); });
+    const auto project = withPluginState (empty, [&] (juce::XmlElement& state)
+    {
+        state.setAttribute ("plugin", instrumentName);
+        state.setAttribute ("macroID3", 1);
+    });
     check (! project.isEmpty(), "a project naming the instrument is made");
 
     p.setStateInformation (project.getData(), (int) project.getSize());
@@ -323,15 +327,23 @@ void checkHostedInstrument (juce::AudioPluginInstance& p, const juce::String& in
         loudest = juce::jmax (loudest, host.getLastAudio().getMagnitude (0, 0, host.getLastBlockLength()));
         settle (10);
     }
+    check (loudest > 0.01f, "the hosted instrument sounds through the plug-in (peak " + juce::String (loudest, 3) + ")");
+
+    // Macro 3 drives the instrument's second parameter: as a host automates it, the next blocks take it.
+    if (auto* macro = parameterNamed (p, "Macro 3"))
+        macro->setValueNotifyingHost (0.25f);
+    for (int i = 0; i < 4; ++i)
+        host.processBlock();
+    settle (100);
+
     host.transport.stop();
     host.processBlock();
-    check (loudest > 0.01f, "the hosted instrument sounds through the plug-in (peak " + juce::String (loudest, 3) + ")");
 
     juce::MemoryBlock first, second;
     p.getStateInformation (first);
     const auto text = pluginStateText (first);
-    check (text.contains ("plugin=\"" + instrumentName + "\"") && text.contains ("pluginblob=\""),
-           "the saved state holds the instrument and its state");
+    check (text.contains ("plugin=\"" + instrumentName + "\"") && text.contains ("pluginblob=\"") && text.contains ("macroID3=\"1\""),
+           "the saved state holds the instrument, its state and the macro mapping");
 
     p.setStateInformation (first.getData(), (int) first.getSize());
     settle (100);
