@@ -56,7 +56,7 @@ public:
 
     /** The processor's prepareToPlay: sizes the stage and re-prepares the instrument (at once on the
         message thread, else as soon as the message thread runs). */
-    void prepare (double sampleRate, int maximumBlockSize, int midiCapacityBytes = 1 << 16);
+    void prepare (double sampleRate, int maximumBlockSize, int midiCapacityBytes = 1 << 13);
 
     /** The processor's releaseResources. */
     void release();
@@ -115,7 +115,7 @@ private:
     juce::MidiBuffer stageMidi;
     int stageChannels = 2;
     bool monoOutput = false;
-    std::atomic<int> midiCapacity { 1 << 16 };
+    std::atomic<int> midiCapacity { 1 << 13 };
 
     LevelFollower peakFollower, averageFollower, peakHoldFollower;
     std::atomic<double> peakLevel { 0.0 }, averageLevel { 0.0 }, peakHoldLevel { 0.0 };
