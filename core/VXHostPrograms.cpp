@@ -21,6 +21,9 @@ juce::String HostPrograms::getProgramName (int index) const
 void HostPrograms::stateRestoreStarted() noexcept
 {
     lastStateRestoreTime = juce::Time::getMillisecondCounter();
+
+    // A program asked for before the restore must not replace the state restored after it.
+    pendingProgram = noPendingProgram;
 }
 
 void HostPrograms::setCurrentProgram (int index)

@@ -77,6 +77,7 @@ bool HostedSynth::load (int index)
         return false;
     }
 
+    macros.forgetPendingMoves();
     parameters.state.setProperty (pluginProperty, slot.getInstance()->getPluginDescription().name, nullptr);
     loadTime = juce::Time::getMillisecondCounter();
     startTimer (pollMs);
@@ -110,6 +111,7 @@ void HostedSynth::timerCallback()
         slot.markReady();
 
     macros.flushPendingTreeWrites();
+    macros.applyPendingMoves();
 
     if (instrumentChanged.exchange (false) | macros.takeInstrumentChange())
     {

@@ -46,7 +46,9 @@ void LevelFollower::process (const float* samples, int numSamples) noexcept
 
 void LevelFollower::processSample (float x) noexcept
 {
-    double v = std::min ((double) std::abs (x), 1.001);
+    // A sample that is not a number (an instrument gone unstable) would stay in the level and the
+    // window's sum for good: it counts as silence.
+    double v = std::isnan (x) ? 0.0 : std::min ((double) std::abs (x), 1.001);
 
     if (mode != peak)
     {

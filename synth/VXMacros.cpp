@@ -27,6 +27,7 @@ Macros::Macros (juce::AudioProcessorValueTreeState& p, SynthSlot& s)
     {
         macroMap[(size_t) i] = unmapped;
         pendingTreeWrite[(size_t) i] = noWrite;
+        pendingMove[(size_t) i] = noMove;
         macroParameters[(size_t) i] = parameters.getParameter (macroParameterID (i));
         jassert (macroParameters[(size_t) i] != nullptr);
         parameters.addParameterListener (macroParameterID (i), this);
@@ -63,24 +64,57 @@ void Macros::unmapAtNextChange (int position) noexcept
 
 void Macros::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    // Any thread that sets the macro: the instrument is reached only when the slot is not changing.
     const auto position = parameterID.getTrailingIntValue() - 1;
-    const auto target = getMapping (position);
-    if (target < 0)
+    if (getMapping (position) < 0)
         return;
 
-    slot.tryWithInstance ([this, target, newValue] (juce::AudioPluginInstance& instance)
+    // The audio thread holds the slot while the instrument plays a block: a move that finds it
+    // busy waits for applyPendingMoves instead of being lost.
+    pendingMove[(size_t) position] = newValue;
+    moveInstrument (position);
+}
+
+void Macros::moveInstrument (int position)
+{
+    // Any thread: the instrument is reached only when the slot is not in use.
+    auto& pending = pendingMove[(size_t) position];
+    const auto value = pending.exchange (noMove);
+    const auto target = getMapping (position);
+    if (value == noMove || target < 0)
+        return;
+
+    const bool reached = slot.tryWithInstance ([this, target, value] (juce::AudioPluginInstance& instance)
     {
         const auto& instrumentParameters = instance.getParameters();
         if (juce::isPositiveAndBelow (target, instrumentParameters.size()))
         {
-            if (instrumentParameters[target]->getValue() != newValue)
+            if (instrumentParameters[target]->getValue() != value)
             {
-                instrumentParameters[target]->setValue (newValue);
+                instrumentParameters[target]->setValue (value);
                 instrumentChanged = true;
             }
         }
     });
+
+    // A newer move that came meanwhile is the one to keep.
+    if (! reached)
+    {
+        auto expected = noMove;
+        pending.compare_exchange_strong (expected, value);
+    }
+}
+
+void Macros::applyPendingMoves()
+{
+    for (int p = 0; p < numMacros; ++p)
+        if (pendingMove[(size_t) p].load() != noMove)
+            moveInstrument (p);
+}
+
+void Macros::forgetPendingMoves() noexcept
+{
+    for (auto& move : pendingMove)
+        move = noMove;
 }
 
 void Macros::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value)

@@ -52,6 +52,13 @@ public:
 
     bool hasPendingTreeWrites() const noexcept;
 
+    /** Macro moves that found the instrument busy (playing a block, or being swapped) reach it
+        now, if it is free. Any thread. */
+    void applyPendingMoves();
+
+    /** Moves not yet made are dropped (the instrument they were for is gone). */
+    void forgetPendingMoves() noexcept;
+
     /** True once after a macro set a parameter of the instrument (its state has changed). */
     bool takeInstrumentChange() noexcept { return instrumentChanged.exchange (false); }
 
@@ -60,8 +67,10 @@ public:
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void writeProperty (int position, int value);
+    void moveInstrument (int position);
 
     static constexpr int noWrite = std::numeric_limits<int>::min();
+    static constexpr float noMove = -1.0f;
 
     juce::AudioProcessorValueTreeState& parameters;
     SynthSlot& slot;
@@ -72,6 +81,8 @@ private:
 
     // Per macro: the value its property is to take on the message thread (unmapped removes it).
     std::array<std::atomic<int>, numMacros> pendingTreeWrite;
+    // Per macro: the value the instrument's parameter has yet to take (noMove when none).
+    std::array<std::atomic<float>, numMacros> pendingMove;
     std::atomic<bool> instrumentChanged { false };
 
     JUCE_DECLARE_NON_COPYABLE (Macros)

@@ -202,3 +202,42 @@ TEST_F (MacrosTest, ASaveOnAHostThreadHasTheStateAMacroGaveTheInstrument)
     fromSave.setStateInformation (blob.getData(), (int) blob.getSize());
     EXPECT_FLOAT_EQ (fromSave.getParameters()[2]->getValue(), 0.125f);
 }
+
+namespace
+{
+std::atomic<bool> instrumentIsRunning { false }, letInstrumentFinish { false };
+
+/** Holds the instrument inside its audio callback until the test lets it go. */
+void holdInsideTheInstrument (bool entering) noexcept
+{
+    if (! entering)
+        return;
+
+    instrumentIsRunning = true;
+    while (! letInstrumentFinish)
+        std::this_thread::yield();
+}
+} // namespace
+
+TEST_F (MacrosTest, AMacroTurnedWhileTheInstrumentIsPlayingReachesIt)
+{
+    processor.getParameterState().state.setProperty ("macroID1", 2, nullptr);
+
+    // The editor's knob moves while the audio thread is inside the instrument's block.
+    instrumentIsRunning = false;
+    letInstrumentFinish = false;
+    TestInstrument::processHook = holdInsideTheInstrument;
+    std::thread audio ([this] { host.processBlock(); });
+    while (! instrumentIsRunning)
+        std::this_thread::yield();
+
+    host.setParameter ("macro1", 0.7f);
+
+    letInstrumentFinish = true;
+    audio.join();
+    TestInstrument::processHook = nullptr;
+
+    vx::test::runMessagesUntil ([this] { return instrumentParameter (2) == 0.7f; }, 500);
+    EXPECT_FLOAT_EQ (instrumentParameter (2), 0.7f);
+    EXPECT_FLOAT_EQ (macro (1), 0.7f);
+}

@@ -389,6 +389,22 @@ TEST_F (PresetManagerTest, AProgramChosenOnAHostThreadLoadsOnTheMessageThread)
     EXPECT_EQ (fresh.getParameterState().getRawParameterValue ("looplength")->load(), 2.0f);
 }
 
+TEST_F (PresetManagerTest, AProgramStillWaitingForTheMessageThreadDoesNotUndoALaterRestore)
+{
+    writePreset (userPresets().getChildFile ("Second.vx3pre"), "Second", 2.0f);
+    Vorlix3AudioProcessor fresh;
+    juce::MemoryBlock chunk;
+    fresh.getStateInformation (chunk);
+
+    // The host picks a program on its thread, then restores the project on the message thread.
+    std::thread ([&fresh] { fresh.setCurrentProgram (1); }).join();
+    fresh.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    vx::test::runMessagesUntil ([] { return false; }, 200);
+
+    EXPECT_EQ (fresh.getParameterState().getRawParameterValue ("looplength")->load(), 4.0f);
+    EXPECT_EQ (fresh.getCurrentProgram(), 0);
+}
+
 TEST_F (PresetManagerTest, AProgramChangeRightAfterAStateRestoreIsIgnored)
 {
     writePreset (userPresets().getChildFile ("Second.vx3pre"), "Second", 2.0f);

@@ -306,6 +306,31 @@ TEST (LevelFollowerTest, PeakAverageAndHoldFollowASineAndFallAfterIt)
     EXPECT_LT (hold.getLevel(), 0.6);
 }
 
+TEST (LevelFollowerTest, ASampleThatIsNotANumberLeavesTheLevelFollowingWhatComesAfter)
+{
+    struct Case { const char* what; vx::LevelFollower::Mode mode; float holdMs; };
+    const Case cases[] = {
+        { "peak", vx::LevelFollower::peak, 0.0f },
+        { "peak hold", vx::LevelFollower::peak, 350.0f },
+        { "mean", vx::LevelFollower::mean, 0.0f },
+        { "root mean square", vx::LevelFollower::rms, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        vx::LevelFollower follower;
+        follower.prepare (48000.0, 0.0f, 200.0f, c.holdMs, c.mode);
+
+        // An instrument gone unstable for one sample, then playing a steady half scale.
+        follower.processSample (std::numeric_limits<float>::quiet_NaN());
+        for (int i = 0; i < 48000; ++i)
+            follower.processSample (0.5f);
+
+        EXPECT_NEAR (follower.getLevel(), 0.5, 0.01);
+    }
+}
+
 TEST_F (SynthSlotTest, HostThreadRestoresSwapInstrumentsWhileTheAudioThreadRunsThem)
 {
     auto* first = loadTestInstrument();
