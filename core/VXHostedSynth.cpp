@@ -23,6 +23,7 @@ HostedSynth::HostedSynth (juce::AudioProcessorValueTreeState& p, juce::AudioPlug
     : parameters (p), knownPlugins (known), slot (formats, known), macros (p, slot)
 {
     slot.setInstanceListener (this);
+    slot.setStageHook (&macros);
 }
 
 HostedSynth::~HostedSynth()
@@ -111,7 +112,13 @@ void HostedSynth::timerCallback()
         slot.markReady();
 
     macros.flushPendingTreeWrites();
-    macros.applyPendingMoves();
+
+    // While audio runs, the stage makes the macros' moves; taking the slot here would make it skip
+    // the instrument for a block.
+    if (const auto calls = slot.getNumStageCalls(); calls == stageCallsAtLastTick)
+        macros.applyPendingMoves();
+    else
+        stageCallsAtLastTick = calls;
 
     if (instrumentChanged.exchange (false) | macros.takeInstrumentChange())
     {

@@ -60,6 +60,7 @@ private:
     Macros macros;
 
     juce::uint32 loadTime = 0;
+    juce::uint32 stageCallsAtLastTick = 0;
     std::atomic<bool> instrumentChanged { false };
     juce::String cachedBlob;
     bool cacheValid = false;

@@ -68,47 +68,37 @@ void Macros::parameterChanged (const juce::String& parameterID, float newValue)
     if (getMapping (position) < 0)
         return;
 
-    // The audio thread holds the slot while the instrument plays a block: a move that finds it
-    // busy waits for applyPendingMoves instead of being lost.
+    // Never the slot's lock here: the audio thread would skip the instrument for a block it held
+    // it (a gap, and a note-off lost to the instrument). The stage makes the move before the
+    // instrument's next block; with no audio running, the owner's timer makes it.
     pendingMove[(size_t) position] = newValue;
-    moveInstrument (position);
 }
 
-void Macros::moveInstrument (int position)
+void Macros::instrumentAboutToRun (juce::AudioPluginInstance& instance) noexcept
 {
-    // Any thread: the instrument is reached only when the slot is not in use.
-    auto& pending = pendingMove[(size_t) position];
-    const auto value = pending.exchange (noMove);
+    for (int p = 0; p < numMacros; ++p)
+        if (pendingMove[(size_t) p].load (std::memory_order_relaxed) != noMove)
+            moveInstrument (p, instance);
+}
+
+void Macros::moveInstrument (int position, juce::AudioPluginInstance& instance)
+{
+    const auto value = pendingMove[(size_t) position].exchange (noMove);
     const auto target = getMapping (position);
     if (value == noMove || target < 0)
         return;
 
-    const bool reached = slot.tryWithInstance ([this, target, value] (juce::AudioPluginInstance& instance)
+    const auto& instrumentParameters = instance.getParameters();
+    if (juce::isPositiveAndBelow (target, instrumentParameters.size()) && instrumentParameters[target]->getValue() != value)
     {
-        const auto& instrumentParameters = instance.getParameters();
-        if (juce::isPositiveAndBelow (target, instrumentParameters.size()))
-        {
-            if (instrumentParameters[target]->getValue() != value)
-            {
-                instrumentParameters[target]->setValue (value);
-                instrumentChanged = true;
-            }
-        }
-    });
-
-    // A newer move that came meanwhile is the one to keep.
-    if (! reached)
-    {
-        auto expected = noMove;
-        pending.compare_exchange_strong (expected, value);
+        instrumentParameters[target]->setValue (value);
+        instrumentChanged = true;
     }
 }
 
 void Macros::applyPendingMoves()
 {
-    for (int p = 0; p < numMacros; ++p)
-        if (pendingMove[(size_t) p].load() != noMove)
-            moveInstrument (p);
+    slot.tryWithInstance ([this] (juce::AudioPluginInstance& instance) { instrumentAboutToRun (instance); });
 }
 
 void Macros::forgetPendingMoves() noexcept

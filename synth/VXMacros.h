@@ -1,13 +1,12 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "synth/VXSynthSlot.h"
 
 #include <array>
 #include <atomic>
 
 namespace vx
 {
-class SynthSlot;
 
 /** Eight macro parameters ("macro1" ... "macro8"), each driving at most one parameter of the hosted
     instrument, learnt by moving it. The link works both ways; mappings live in the state tree as
@@ -17,6 +16,7 @@ class SynthSlot;
     changes at once, its tree property is written on the message thread (at once there, else at the
     owner's next flush: nothing is posted from the audio thread). */
 class Macros : public juce::AudioProcessorListener,
+               public SynthSlot::StageHook,
                private juce::AudioProcessorValueTreeState::Listener
 {
 public:
@@ -52,8 +52,11 @@ public:
 
     bool hasPendingTreeWrites() const noexcept;
 
-    /** Macro moves that found the instrument busy (playing a block, or being swapped) reach it
-        now, if it is free. Any thread. */
+    /** Macro moves reach the instrument on the audio thread, right before its block (the slot is
+        held there anyway). */
+    void instrumentAboutToRun (juce::AudioPluginInstance&) noexcept override;
+
+    /** Moves waiting reach the instrument now, if the slot is free: for when no audio runs. */
     void applyPendingMoves();
 
     /** Moves not yet made are dropped (the instrument they were for is gone). */
@@ -67,7 +70,7 @@ public:
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void writeProperty (int position, int value);
-    void moveInstrument (int position);
+    void moveInstrument (int position, juce::AudioPluginInstance&);
 
     static constexpr int noWrite = std::numeric_limits<int>::min();
     static constexpr float noMove = -1.0f;

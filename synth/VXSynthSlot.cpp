@@ -185,8 +185,16 @@ void SynthSlot::release()
 
 bool SynthSlot::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, float gainDecibels) noexcept
 {
+    stageCalls.fetch_add (1, std::memory_order_relaxed);
+
     const juce::ScopedTryLock sl (synthLock);
-    if (! sl.isLocked() || ! synthReady.load() || ! instancePrepared || synthInstance == nullptr || synthInstance->isSuspended())
+    if (! sl.isLocked() || synthInstance == nullptr)
+        return false;
+
+    if (stageHook != nullptr)
+        stageHook->instrumentAboutToRun (*synthInstance);
+
+    if (! synthReady.load() || ! instancePrepared || synthInstance->isSuspended())
         return false;
 
     const auto gain = gainFor (gainDecibels);

@@ -64,6 +64,18 @@ public:
     /** Given to every instance this slot loads. */
     void setPlayHead (juce::AudioPlayHead* head) noexcept { playHead = head; }
 
+    /** Called on the audio thread, with the slot held, right before the instrument runs a block. */
+    struct StageHook
+    {
+        virtual ~StageHook() = default;
+        virtual void instrumentAboutToRun (juce::AudioPluginInstance&) noexcept = 0;
+    };
+
+    void setStageHook (StageHook* hook) noexcept { stageHook = hook; }
+
+    /** How many times the stage was called: unchanged over a while means no audio is running. */
+    juce::uint32 getNumStageCalls() const noexcept { return stageCalls.load (std::memory_order_relaxed); }
+
     /** Told when an instance comes and goes, to hear its parameter changes. */
     void setInstanceListener (juce::AudioProcessorListener* listener) noexcept { instanceListener = listener; }
 
@@ -106,6 +118,8 @@ private:
     juce::String lastError;
     juce::AudioPlayHead* playHead = nullptr;
     juce::AudioProcessorListener* instanceListener = nullptr;
+    StageHook* stageHook = nullptr;
+    std::atomic<juce::uint32> stageCalls { 0 };
 
     // The last prepareToPlay's values; a processor not yet prepared hosts at 44.1 kHz, 512 samples.
     std::atomic<double> sampleRate { 44100.0 };

@@ -21,6 +21,13 @@ protected:
 
     vx::Macros& macros() { return processor.getMacros(); }
     float macro (int k) { return host.getParameter ("macro" + juce::String (k)); }
+
+    /** As a host automates: the macro moves, and the instrument takes the move before its next block. */
+    void turnMacro (int k, float value)
+    {
+        host.setParameter ("macro" + juce::String (k), value);
+        host.processBlock();
+    }
     float instrumentParameter (int index) { return instrument->getParameters()[index]->getValue(); }
 
     /** The instrument reports a parameter moved from inside its audio callback, as many do. */
@@ -47,7 +54,7 @@ TEST_F (MacrosTest, LearningMapsTheFirstParameterMovedAndTheMacroFollowsIt)
     EXPECT_EQ ((int) processor.getParameterState().state["macroID3"], 1);
 
     // Both ways: the macro moves the instrument, the instrument moves the macro.
-    host.setParameter ("macro3", 0.3f);
+    turnMacro (3, 0.3f);
     EXPECT_FLOAT_EQ (instrumentParameter (1), 0.3f);
     moveOnTheAudioThread (1, 0.6f);
     EXPECT_FLOAT_EQ (macro (3), 0.6f);
@@ -58,7 +65,7 @@ TEST_F (MacrosTest, LearningMapsTheFirstParameterMovedAndTheMacroFollowsIt)
     moveOnTheAudioThread (0, 0.1f);
     EXPECT_EQ (macros().getMapping (2), -1);
     EXPECT_TRUE (vx::test::runMessagesUntil ([this] { return ! processor.getParameterState().state.hasProperty ("macroID3"); }));
-    host.setParameter ("macro3", 0.9f);
+    turnMacro (3, 0.9f);
     EXPECT_FLOAT_EQ (instrumentParameter (1), 0.6f);
 }
 
@@ -86,7 +93,8 @@ TEST_F (MacrosTest, WithoutAnInstrumentAMacroMovesOnlyItself)
     // Loading another instrument keeps it too: the macro drives the new one.
     instrument = loadTestInstrument ("VX Test Instrument 2");
     ASSERT_NE (instrument, nullptr);
-    host.setParameter ("macro1", 0.2f);
+    ASSERT_TRUE (waitUntilReady());
+    turnMacro (1, 0.2f);
     EXPECT_FLOAT_EQ (instrumentParameter (0), 0.2f);
 }
 
@@ -139,7 +147,7 @@ TEST_F (MacrosTest, MappingPropertiesThatNameNoMacroOrNoParameterAreIgnored)
 
     // A mapped index past the instrument's parameters drives nothing, and nothing breaks.
     state.setProperty ("macroID2", TestInstrument::numParameters + 5, nullptr);
-    host.setParameter ("macro2", 0.9f);
+    turnMacro (2, 0.9f);
     for (int i = 0; i < TestInstrument::numParameters; ++i)
         EXPECT_FLOAT_EQ (instrumentParameter (i), 0.5f);
 }
@@ -155,7 +163,8 @@ TEST_F (MacrosTest, APresetsMappingDrivesTheLoadedInstrument)
     EXPECT_EQ (macros().getMapping (1), 3);
     instrument = loadTestInstrument();
     ASSERT_NE (instrument, nullptr);
-    host.setParameter ("macro2", 0.15f);
+    ASSERT_TRUE (waitUntilReady());
+    turnMacro (2, 0.15f);
     EXPECT_FLOAT_EQ (instrumentParameter (3), 0.15f);
 }
 
@@ -186,7 +195,7 @@ TEST_F (MacrosTest, ASaveOnAHostThreadHasTheStateAMacroGaveTheInstrument)
     processor.getParameterState().state.setProperty ("macroID1", 2, nullptr);
     vx::test::runMessagesUntil ([] { return false; }, 200);
 
-    host.setParameter ("macro1", 0.125f);
+    turnMacro (1, 0.125f);
     ASSERT_FLOAT_EQ (instrumentParameter (2), 0.125f);
     vx::test::runMessagesUntil ([] { return false; }, 200);
 
@@ -240,4 +249,32 @@ TEST_F (MacrosTest, AMacroTurnedWhileTheInstrumentIsPlayingReachesIt)
     vx::test::runMessagesUntil ([this] { return instrumentParameter (2) == 0.7f; }, 500);
     EXPECT_FLOAT_EQ (instrumentParameter (2), 0.7f);
     EXPECT_FLOAT_EQ (macro (1), 0.7f);
+}
+
+TEST_F (MacrosTest, TurningAMacroNeverMakesTheAudioThreadSkipTheInstrument)
+{
+    processor.getParameterState().state.setProperty ("macroID1", 2, nullptr);
+    host.prepare (48000.0, 64);
+    vx::test::runPendingMessages();
+    const auto before = instrument->blocksProcessed.load();
+
+    // The host's audio thread runs blocks while the editor's knob turns without pause.
+    constexpr int blocks = 3000;
+    std::atomic<bool> done { false };
+    std::thread audio ([&]
+    {
+        for (int i = 0; i < blocks; ++i)
+            host.processBlock (64);
+        done = true;
+    });
+
+    int turns = 0;
+    while (! done)
+        host.setParameter ("macro1", (float) (++turns % 100) / 100.0f);
+    audio.join();
+
+    EXPECT_GT (turns, 100);
+    EXPECT_EQ (instrument->blocksProcessed.load() - before, blocks) << "blocks the instrument missed";
+    host.processBlock (64);
+    EXPECT_FLOAT_EQ (instrumentParameter (2), macro (1));
 }
