@@ -87,11 +87,8 @@ bool HostedSynth::load (int index)
 
 bool HostedSynth::loadByName (const juce::String& name)
 {
-    if (const auto index = indexOf (knownPlugins, name); index >= 0)
-        return load (index);
-
-    unload (false);
-    return false;
+    const auto index = indexOf (knownPlugins, name);
+    return index >= 0 && load (index);
 }
 
 void HostedSynth::unload (bool clearMacros)

@@ -23,6 +23,8 @@ public:
 
     /** Loads entry index of the known list (keeping the macro mappings); it sounds once settled. */
     bool load (int index);
+
+    /** Loads the first known instrument with exactly this name; a name nobody has changes nothing. */
     bool loadByName (const juce::String& name);
 
     /** Empties the slot; with clearMacros (the user removing the instrument) the mappings go too. */

@@ -76,6 +76,8 @@ bool SynthSlot::load (int index)
         return false;
     }
 
+    const auto preparedRate = sampleRate.load();
+    const auto preparedBlockSize = blockSize.load();
     prepareInstance (*instance);
     instance->setPlayHead (playHead);
 
@@ -85,20 +87,13 @@ bool SynthSlot::load (int index)
     const juce::ScopedLock sl (synthLock);
     synthReady = false;
     synthInstance = std::move (instance);
-    instancePrepared = true;
     sizeStage (synthInstance.get());
+
+    // A prepareToPlay on a host thread meanwhile: the instrument rests until it is prepared again.
+    instancePrepared = preparedRate == sampleRate.load() && preparedBlockSize == blockSize.load();
+    if (! instancePrepared)
+        triggerAsyncUpdate();
     return true;
-}
-
-bool SynthSlot::loadByName (const juce::String& name)
-{
-    const auto types = knownPlugins.getTypes();
-    for (int i = 0; i < types.size(); ++i)
-        if (types.getReference (i).name == name)
-            return load (i);
-
-    unload();
-    return false;
 }
 
 void SynthSlot::unload()
@@ -174,8 +169,8 @@ void SynthSlot::prepareNow()
 
 void SynthSlot::release()
 {
-    if (! isMessageThread())
-        cancelPendingUpdate();
+    // A preparation still waiting for the message thread would prepare the instrument again.
+    cancelPendingUpdate();
 
     const juce::ScopedLock sl (synthLock);
     if (synthInstance != nullptr)

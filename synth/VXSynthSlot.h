@@ -27,9 +27,6 @@ public:
     /** Why the last load failed (empty after a load that worked). Message thread. */
     const juce::String& getLastError() const noexcept { return lastError; }
 
-    /** Loads the first known instrument with exactly this name. Message thread. */
-    bool loadByName (const juce::String& name);
-
     /** Takes the instrument out of the slot and deletes it. Message thread. */
     void unload();
 

@@ -47,7 +47,6 @@ TEST_F (SynthSlotTest, LoadFailuresLeaveTheSlotEmpty)
     const Case cases[] = {
         { "an index below the list", [] (Vorlix3AudioProcessor& p) { return p.loadSynth (-1); } },
         { "an index past the list", [] (Vorlix3AudioProcessor& p) { return p.loadSynth (p.getKnownPlugins().getNumTypes()); } },
-        { "a name nobody has", [] (Vorlix3AudioProcessor& p) { return p.loadSynthByName ("VX Test"); } },
         { "an instance that reports an error", [] (Vorlix3AudioProcessor& p) { return p.loadSynthByName ("VX Test Broken"); } },
     };
 
@@ -64,6 +63,16 @@ TEST_F (SynthSlotTest, LoadFailuresLeaveTheSlotEmpty)
         vx::test::runMessagesUntil ([] { return false; }, 350);
         EXPECT_FALSE (processor.getSynthSlot().isReady());
     }
+}
+
+TEST_F (SynthSlotTest, ANameNobodyHasKeepsTheInstrumentThatIsLoaded)
+{
+    auto* instrument = loadTestInstrument();
+    ASSERT_NE (instrument, nullptr);
+
+    EXPECT_FALSE (processor.loadSynthByName ("VX Test"));
+    EXPECT_EQ (processor.getSynthSlot().getInstance(), instrument);
+    EXPECT_EQ (tree ("plugin"), "VX Test Instrument");
 }
 
 TEST_F (SynthSlotTest, EveryPrepareToPlayPreparesTheInstrumentAgainAndReleaseReleasesIt)
@@ -87,6 +96,12 @@ TEST_F (SynthSlotTest, EveryPrepareToPlayPreparesTheInstrumentAgainAndReleaseRel
     EXPECT_EQ (instrument->preparedBlockSize.load(), 128);
 
     processor.releaseResources();
+    EXPECT_EQ (instrument->preparedRate.load(), 0.0);
+
+    // A preparation a host thread left waiting is not made after the release.
+    std::thread ([this] { processor.prepareToPlay (22050.0, 128); }).join();
+    processor.releaseResources();
+    vx::test::runPendingMessages();
     EXPECT_EQ (instrument->preparedRate.load(), 0.0);
 
     // A host thread's prepareToPlay: the instrument rests until the message thread prepared it.

@@ -127,7 +127,11 @@ int main (int argc, char** argv)
     }
 
     if (options.audio != juce::File() && processor.getSynthSlot().getInstance() == nullptr)
-        return fail ("--audio needs an instrument: --instrument NAME, or a preset that hosts one", 2);
+        return fail (preset != nullptr && preset->hasAttribute ("plugin")
+                         ? "the preset's instrument \"" + preset->getStringAttribute ("plugin") + "\" was not found; the instruments found are: "
+                               + vx::render::knownInstrumentNames (processor.getKnownPlugins())
+                         : juce::String ("--audio needs an instrument: --instrument NAME, or a preset that hosts one"),
+                     2);
 
     // An instrument sounds once it has settled, as in a host.
     if (processor.getSynthSlot().getInstance() != nullptr
