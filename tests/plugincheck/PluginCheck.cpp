@@ -6,6 +6,7 @@
 
 #include "ExpectedParameters.h"
 #include "core/VXStateChunk.h"
+#include "host/VXMessagePump.h"
 #include "host/VXTestHost.h"
 #include "presets/VXSettingsStore.h"
 #include "synth/VXKnownPlugins.h"
@@ -19,12 +20,6 @@
 #include <iostream>
 #include <random>
 #include <thread>
-
-namespace juce
-{
-// The framework's Linux message loop: runs one pending message (the check has no loop of its own).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -223,9 +218,7 @@ void checkState (juce::AudioPluginInstance& p)
 
     // As a host saves some time after an edit: the changes reach the plug-in, and what they set off
     // on its message thread has run.
-    for (const auto end = juce::Time::getMillisecondCounter() + 300; juce::Time::getMillisecondCounter() < end;)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+    vx::test::runMessagesUntil ([] { return false; }, 300);
 
     juce::MemoryBlock first, second;
     p.getStateInformation (first);
@@ -293,11 +286,10 @@ juce::MemoryBlock withPluginState (const juce::MemoryBlock& hostState, const std
     return result;
 }
 
+/** Runs the check's own message loop for a while (it has no loop of its own). */
 void settle (int milliseconds)
 {
-    for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds; juce::Time::getMillisecondCounter() < end;)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+    vx::test::runMessagesUntil ([] { return false; }, milliseconds);
 }
 
 /** A project that hosts an instrument: restored, the instrument loads and sounds through the
