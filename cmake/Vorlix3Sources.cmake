@@ -15,6 +15,8 @@ set(VX3_PRODUCT_SOURCES
     core/VXHostPrograms.cpp
     core/VXHostedSynth.cpp
     core/VXLoopHandOver.cpp
+    core/VXInstanceTeardown.cpp
+    core/VXToastBoard.cpp
     synth/VXLevelFollower.cpp
     synth/VXSynthSlot.cpp
     synth/VXMacros.cpp

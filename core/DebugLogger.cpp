@@ -17,24 +17,63 @@ juce::String DebugLogger::sessionHeader()
     return header;
 }
 
+LibraryLogger& LibraryLogger::getInstance()
+{
+    // Destroyed when the library is unloaded, after every instance.
+    static LibraryLogger logger;
+    return logger;
+}
+
+LibraryLogger::~LibraryLogger()
+{
+    if (juce::Logger::getCurrentLogger() == this)
+        juce::Logger::setCurrentLogger (nullptr);
+}
+
+void LibraryLogger::open (const juce::File& file)
+{
+    auto opened = std::make_unique<DebugLogger> (file);
+    const juce::ScopedLock sl (lock);
+    fileLogger = std::move (opened);
+}
+
+void LibraryLogger::close()
+{
+    std::unique_ptr<DebugLogger> closing;
+    {
+        const juce::ScopedLock sl (lock);
+        closing = std::move (fileLogger);
+    }
+}
+
+void LibraryLogger::logMessage (const juce::String& message)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (fileLogger != nullptr)
+        fileLogger->logMessage (message);
+    else
+        juce::Logger::outputDebugString (message);
+}
+
+//==============================================================================
 SharedLog::SharedLog() : file (AppPaths::logFile())
 {
-    logger = std::make_unique<DebugLogger> (file);
-    juce::Logger::setCurrentLogger (logger.get());
+    auto& logger = LibraryLogger::getInstance();
+    logger.open (file);
+    juce::Logger::setCurrentLogger (&logger);
     CrashHandler::install (file);
 }
 
 SharedLog::~SharedLog()
 {
     CrashHandler::uninstall();
-
-    if (juce::Logger::getCurrentLogger() == logger.get())
-        juce::Logger::setCurrentLogger (nullptr);
+    LibraryLogger::getInstance().close();
 }
 
 void SharedLog::instanceStarted (bool isFirstInstance)
 {
     if (! isFirstInstance)
-        logger->logMessage (DebugLogger::sessionHeader());
+        LibraryLogger::getInstance().logMessage (DebugLogger::sessionHeader());
 }
 } // namespace vx

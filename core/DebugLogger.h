@@ -16,12 +16,36 @@ public:
     static juce::String sessionHeader();
 };
 
-/** One logger per process, shared by every instance and counted through SharedResourcePointer.
+/** The current logger for as long as the library is loaded. It writes to the log file while an
+    instance lives and nowhere otherwise, so a thread that logs while the last instance ends never
+    reaches a logger being deleted. Any thread. */
+class LibraryLogger : public juce::Logger
+{
+public:
+    static LibraryLogger& getInstance();
+    ~LibraryLogger() override;
 
-    The first instance creates the log file's logger, makes it the current logger and installs the
-    crash handler; each later instance appends its own session header. When the last instance goes,
-    the current logger is cleared and the previous signal handlers are restored, so an unloaded
-    plug-in leaves nothing dangling behind. */
+    void open (const juce::File& file);
+    void close();
+
+    /** The log file's logger while an instance lives, else nullptr. */
+    DebugLogger* getFileLogger() const noexcept { return fileLogger.get(); }
+
+    void logMessage (const juce::String& message) override;
+
+private:
+    LibraryLogger() = default;
+
+    juce::CriticalSection lock;
+    std::unique_ptr<DebugLogger> fileLogger;
+};
+
+/** One log file per process, shared by every instance and counted through SharedResourcePointer.
+
+    The first instance opens the log file behind the library's logger, makes that the current
+    logger and installs the crash handler; each later instance appends its own session header.
+    When the last instance goes, the file is closed and the previous signal handlers are restored,
+    so an unloaded plug-in leaves nothing dangling behind. */
 class SharedLog
 {
 public:
@@ -35,7 +59,6 @@ public:
 
 private:
     juce::File file;
-    std::unique_ptr<DebugLogger> logger;
 
     JUCE_DECLARE_NON_COPYABLE (SharedLog)
 };

@@ -121,12 +121,16 @@ Vorlix3AudioProcessor::Vorlix3AudioProcessor()
 
 Vorlix3AudioProcessor::~Vorlix3AudioProcessor()
 {
-    // The generator thread stops first, so no finished loop can reach a processor being destroyed.
+    // The generation thread ends first (it never waits for the message thread); once its listener
+    // is gone no finished loop can reach this processor.
+    loopGenerator.setListener (nullptr);
+    loopGenerator.shutdown();
+
+    // From here to the end of the last base, the message thread runs no callback of this instance.
+    holdMessageThread();
+
     presetManager.removeChangeListener (this);
     knownPlugins.removeChangeListener (this);
-    hostedSynth.getSlot().unload();
-    loopGenerator.shutdown (100);
-    loopGenerator.setListener (nullptr);
     cancelPendingUpdate();
     stopTimer (timeSignatureTimer);
 
@@ -134,6 +138,7 @@ Vorlix3AudioProcessor::~Vorlix3AudioProcessor()
         parameters.removeParameterListener (id, this);
 
     parameters.state.removeListener (this);
+    hostedSynth.getSlot().unload();
 }
 
 const juce::String Vorlix3AudioProcessor::getName() const { return JucePlugin_Name; }

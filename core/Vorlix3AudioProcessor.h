@@ -21,11 +21,16 @@
 #include "playback/SwingGenerator.h"
 #include "presets/VXPresetManager2.h"
 #include "presets/VXSettingsStore.h"
-#include "ui/NotificationToast.h"
+#include "core/VXInstanceTeardown.h"
+#include "core/VXToastBoard.h"
 
 /** The plug-in's processor: owner of every engine object and the audio callback that turns the
-    host's transport and incoming MIDI into generated MIDI. */
-class Vorlix3AudioProcessor : public juce::AudioProcessor,
+    host's transport and incoming MIDI into generated MIDI.
+
+    InstanceTeardown comes first so that it goes last: an instance deleted on a host's thread keeps
+    the message thread parked through the destruction of every member and base. */
+class Vorlix3AudioProcessor : private vx::InstanceTeardown,
+                             public juce::AudioProcessor,
                               public juce::ValueTree::Listener,
                               public vx::LoopGenerator::Listener,
                               public juce::AudioProcessorValueTreeState::Listener,
@@ -207,9 +212,9 @@ private:
         const Vorlix3AudioProcessor& owner;
     };
 
-    // Constructed first: the shared log and toast overlay outlive every member that reports to them.
+    // Constructed first: the shared log and toast board outlive every member that reports to them.
     juce::SharedResourcePointer<vx::SharedLog> log;
-    juce::SharedResourcePointer<NotificationToast> toasts;
+    juce::SharedResourcePointer<vx::ToastBoard> toasts;
 
     vx::SettingsStore settings;
     juce::AudioProcessorValueTreeState parameters;

@@ -21,19 +21,34 @@ LoopGenerator::LoopGenerator (LoopSettings s, NoteCreator& creator, std::array<C
 
 LoopGenerator::~LoopGenerator()
 {
-    shutdown (100);
+    shutdown();
 }
 
-void LoopGenerator::shutdown (int timeoutMs)
+void LoopGenerator::shutdown()
 {
     signalThreadShouldExit();
     wake.post();
-    stopThread (timeoutMs);
+    stopThread (-1);
 }
 
 void LoopGenerator::setListener (Listener* newListener)
 {
+    const std::lock_guard<std::mutex> sl (listenerLock);
     listener = newListener;
+}
+
+void LoopGenerator::setHandOverGate (std::function<void()> gate)
+{
+    const std::lock_guard<std::mutex> sl (listenerLock);
+    handOverGate = std::move (gate);
+}
+
+template <typename Call>
+void LoopGenerator::callListener (Call&& call)
+{
+    const std::lock_guard<std::mutex> sl (listenerLock);
+    if (listener != nullptr)
+        call (*listener);
 }
 
 bool LoopGenerator::requestLoop() noexcept
@@ -51,8 +66,8 @@ void LoopGenerator::run()
     {
         if (! wake.wait (100) || threadShouldExit())
         {
-            if (auto* l = listener.load(); l != nullptr && ! threadShouldExit())
-                l->generatorIdle();
+            if (! threadShouldExit())
+                callListener ([] (Listener& l) { l.generatorIdle(); });
             continue;
         }
 
@@ -60,15 +75,24 @@ void LoopGenerator::run()
         pending = false;
         discarded.clear();
 
-        if (auto* l = listener.load())
-            l->loopStarting();
+        callListener ([] (Listener& l) { l.loopStarting(); });
 
         auto loop = generateLoop ([this] { return threadShouldExit(); });
 
         if (threadShouldExit())
+        {
             discarded.swapWith (loop);
-        else if (auto* l = listener.load())
-            l->loopGenerated (std::move (loop));
+        }
+        else
+        {
+            callListener ([this, &loop] (Listener& l)
+            {
+                if (handOverGate != nullptr)
+                    handOverGate();
+
+                l.loopGenerated (std::move (loop));
+            });
+        }
 
         busy = false;
     }

@@ -6,6 +6,7 @@
 #include "platform/VXSemaphore.h"
 
 #include <functional>
+#include <mutex>
 #include <optional>
 
 namespace vx
@@ -54,7 +55,13 @@ public:
                    CCGenerator& modLane, CCGenerator& pitchLane);
     ~LoopGenerator() override;
 
+    /** Waits for a callback of the old listener that is under way: once this returns, the old
+        listener is never called again. */
     void setListener (Listener* newListener);
+
+    /** Called on the generation thread right before a finished loop goes to the listener; tests
+        hold the thread there to end an instance in the middle of a hand-over. */
+    void setHandOverGate (std::function<void()> gate);
 
     /** Asks for one loop. Returns false when a run is already going on (the request is dropped). */
     bool requestLoop() noexcept;
@@ -69,8 +76,9 @@ public:
     /** A copy of the sequence with one part (see PartCode) generated anew. */
     Sequence regeneratePart (const Sequence& sequence, int partCode);
 
-    /** Stops the thread, waiting at most timeoutMs. */
-    void shutdown (int timeoutMs);
+    /** Stops the thread and waits for it: a run checks between its steps whether to stop, so this
+        takes at most one step and a hand-over already begun. The thread is never killed. */
+    void shutdown();
 
 private:
     void run() override;
@@ -83,7 +91,13 @@ private:
     NoteCreator& noteCreator;
     std::array<CCGenerator*, 10> lanes;
 
-    std::atomic<Listener*> listener { nullptr };
+    template <typename Call>
+    void callListener (Call&& call);
+
+    // Held by the thread while it calls the listener, so replacing the listener waits for the call.
+    std::mutex listenerLock;
+    Listener* listener = nullptr;
+    std::function<void()> handOverGate;
     std::atomic<bool> busy { false };
     std::atomic<bool> pending { false };
 

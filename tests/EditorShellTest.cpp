@@ -291,7 +291,8 @@ TEST_F (EditorShellTest, SaveRefusesAFactoryPresetAndWritesNothing)
     const auto count = presets.count();
 
     click ("save");
-    ASSERT_EQ (toasts->getNumToasts(), 1);
+    // The processor posts to the shared board; the overlay shows it at its next look.
+    ASSERT_TRUE (vx::test::runMessagesUntil ([this] { return toasts->getNumToasts() == 1; }));
     EXPECT_EQ (toasts->getToast (0)->getMessage(), "ERROR: You cannot overwite the factory presets");
     EXPECT_EQ (userFiles(), before);
     EXPECT_EQ (presets.count(), count);

@@ -80,7 +80,9 @@ TEST_F (LogTest, ClosingOneInstanceLeavesTheOthersLogging)
     EXPECT_TRUE (log().endsWith ("still here\r\n"));
 
     first.reset();
-    EXPECT_EQ (juce::Logger::getCurrentLogger(), nullptr) << "no dangling logger once the last instance is gone";
+    EXPECT_EQ (vx::LibraryLogger::getInstance().getFileLogger(), nullptr) << "the log file is closed with the last instance";
+    EXPECT_EQ (juce::Logger::getCurrentLogger(), &vx::LibraryLogger::getInstance())
+        << "the current logger lives as long as the library, so no thread can reach a deleted one";
     juce::Logger::writeToLog ("not logged");
     EXPECT_FALSE (log().contains ("not logged"));
 

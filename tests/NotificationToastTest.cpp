@@ -79,12 +79,42 @@ TEST_F (NotificationToastTest, MessagesAreLoggedErrorsWithTheirPrefix)
 
 TEST_F (NotificationToastTest, PostsFromOtherThreadsArriveOnTheMessageThread)
 {
-    std::thread worker ([this] { overlay.showError ("from a worker"); });
+    std::thread worker ([] { juce::SharedResourcePointer<vx::ToastBoard>()->showError ("from a worker"); });
     worker.join();
 
     EXPECT_EQ (overlay.getNumToasts(), 0) << "nothing is touched off the message thread";
     EXPECT_TRUE (vx::test::runMessagesUntil ([this] { return overlay.getNumToasts() == 1; }));
     EXPECT_EQ (overlay.getToast (0)->getMessage(), "ERROR: from a worker");
+}
+
+TEST (ToastBoardTest, PostsOutliveTheInstanceThatMadeThemAndReachTheNextOverlay)
+{
+    // An instance built on a host thread without factory presets posts its error there and is
+    // deleted there at once: no component is made, posted to or deleted off the message thread.
+    vx::test::ProcessorFixture keepsTheLogOpen;
+    juce::SharedResourcePointer<vx::ToastBoard> board;
+    board->dismissAll();
+
+    std::atomic<bool> done { false };
+    std::thread host ([&done]
+    {
+        const vx::test::ScopedFactoryPresetsHidden hidden;
+        auto processor = std::make_unique<Vorlix3AudioProcessor>();
+        processor.reset();
+        done = true;
+    });
+    // The deletion waits for the message thread, which this thread is.
+    EXPECT_TRUE (vx::test::runMessagesUntil ([&done] { return done.load(); }, 10000));
+    host.join();
+
+    NotificationToast overlay;
+    ASSERT_EQ (overlay.getNumToasts(), 1);
+    EXPECT_EQ (overlay.getToast (0)->getMessage(),
+               "ERROR: No factory presets found! This will probably break Vorlix. Please re-install the plugin.");
+    EXPECT_TRUE (overlay.isVisible());
+
+    overlay.dismissAll();
+    EXPECT_TRUE (board->getEntries().empty());
 }
 
 TEST (SharedNotificationToast, OneOverlayServesEveryUserInTheProcess)

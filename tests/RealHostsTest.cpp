@@ -348,7 +348,7 @@ TEST (HostThreadStateTest, RestoresAndSavesOnAHostThreadWhileTheMessageThreadRun
 
     vx::test::runMessagesUntil ([&done] { return done.load(); }, 60000);
     hostThread.join();
-    f.processor.getLoopGenerator().shutdown (2000);
+    f.processor.getLoopGenerator().shutdown();
     vx::test::runPendingMessages();
 
     EXPECT_EQ (f.processor.getParameterState().state["midiClip"].toString(), clipOf (stateB));

@@ -6,7 +6,7 @@ namespace
 constexpr int toastTop = 20, toastPitch = 60, toastHeight = 50, toastMargin = 10;
 }
 
-Toast::Toast (const juce::String& m, int k) : message (m), kind (k) {}
+Toast::Toast (const juce::String& m, int k, juce::uint32 id) : message (m), kind (k), boardId (id) {}
 
 void Toast::paint (juce::Graphics& g)
 {
@@ -23,9 +23,12 @@ void Toast::paint (juce::Graphics& g)
     g.drawFittedText ("DISMISS", getWidth() - dismissWidth, 0, 60, getHeight(), juce::Justification::centred, 1, 0.5f);
 }
 
-void Toast::addRepeat()
+void Toast::setCount (int newCount)
 {
-    ++count;
+    if (count == newCount)
+        return;
+
+    count = newCount;
     repaint();
 }
 
@@ -39,11 +42,10 @@ void Toast::mouseDown (const juce::MouseEvent& e)
 //==============================================================================
 NotificationToast::NotificationToast()
 {
-    // Posts from other threads take a weak reference: its shared part is made here, on the
-    // message thread, never lazily by two posting threads at once.
-    masterReference.getSharedPointer (this);
     setVisible (false);
     setInterceptsMouseClicks (true, true);
+    followBoard();
+    startTimer (pollMs);
 }
 
 NotificationToast::~NotificationToast()
@@ -54,57 +56,70 @@ NotificationToast::~NotificationToast()
 
 void NotificationToast::showError (const juce::String& message)
 {
-    show ("ERROR: " + message, Toast::error);
+    board->showError (message);
+    followBoardOnMessageThread();
 }
 
 void NotificationToast::showInfo (const juce::String& message)
 {
-    show (message, Toast::information);
+    board->showInfo (message);
+    followBoardOnMessageThread();
 }
 
-void NotificationToast::show (const juce::String& text, int kind)
+void NotificationToast::followBoardOnMessageThread()
 {
-    if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
-    {
-        juce::MessageManager::callAsync ([weak = juce::WeakReference<NotificationToast> (this), text, kind]
-                                         {
-                                             if (auto* overlay = weak.get())
-                                                 overlay->show (text, kind);
-                                         });
-        return;
-    }
-
-    // Logger::writeToLog falls back to the debugger output when no logger is set.
-    juce::Logger::writeToLog (text);
-
-    Toast* repeated = nullptr;
-    for (auto* toast : toasts)
-        if (toast->getMessage() == text && toast->getKind() == kind)
-            repeated = toast;
-
-    if (repeated != nullptr)
-    {
-        repeated->addRepeat();
-        toasts.move (toasts.indexOf (repeated), -1);
-    }
-    else
-    {
-        if (toasts.size() >= maxToasts)
-            toasts.remove (0);
-
-        auto* toast = toasts.add (std::make_unique<Toast> (text, kind));
-        addChildComponent (toast);
-        toast->addChangeListener (this);
-    }
-
-    setVisible (true);
-    layOut();
+    // From any other thread the post stays on the board, where the timer finds it.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        followBoard();
 }
 
 void NotificationToast::dismissAll()
 {
-    toasts.clear();
-    setVisible (false);
+    board->dismissAll();
+    followBoard();
+}
+
+void NotificationToast::timerCallback()
+{
+    if (board->getVersion() != shownVersion)
+        followBoard();
+}
+
+void NotificationToast::followBoard()
+{
+    // The version is read first: a post that lands meanwhile is seen on the next tick.
+    shownVersion = board->getVersion();
+    const auto entries = board->getEntries();
+
+    juce::OwnedArray<Toast> previous;
+    previous.swapWith (toasts);
+
+    for (const auto& entry : entries)
+    {
+        std::unique_ptr<Toast> toast;
+
+        for (int i = 0; i < previous.size(); ++i)
+            if (previous.getUnchecked (i)->getBoardId() == entry.id)
+                toast.reset (previous.removeAndReturn (i));
+
+        if (toast == nullptr)
+        {
+            toast = std::make_unique<Toast> (entry.message, entry.kind, entry.id);
+            addChildComponent (toast.get());
+            toast->addChangeListener (this);
+        }
+
+        toast->setCount (entry.count);
+        toasts.add (std::move (toast));
+    }
+
+    for (auto* gone : previous)
+        gone->removeChangeListener (this);
+
+    previous.clear();
+
+    setVisible (! toasts.isEmpty());
+    layOut();
 }
 
 void NotificationToast::paint (juce::Graphics& g)
@@ -133,19 +148,11 @@ void NotificationToast::resized()
 
 void NotificationToast::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    for (int i = 0; i < toasts.size(); ++i)
-    {
-        if (toasts.getUnchecked (i) == source)
-        {
-            toasts.remove (i);
-            break;
-        }
-    }
+    for (auto* toast : toasts)
+        if (toast == source)
+            board->dismiss (toast->getBoardId());
 
-    if (toasts.isEmpty())
-        setVisible (false);
-
-    layOut();
+    followBoard();
 }
 
 void NotificationToast::layOut()

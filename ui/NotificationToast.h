@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "core/VXToastBoard.h"
+
 /** One message on the notification overlay; a click on its right-hand 70 pixels dismisses it. */
 class Toast : public juce::Component,
               public juce::ChangeBroadcaster
@@ -13,14 +15,15 @@ public:
         information = 1
     };
 
-    Toast (const juce::String& message, int kind);
+    Toast (const juce::String& message, int kind, juce::uint32 boardId = 0);
 
     const juce::String& getMessage() const noexcept { return message; }
     int getKind() const noexcept { return kind; }
+    juce::uint32 getBoardId() const noexcept { return boardId; }
 
     /** How often this message was posted while it was on show. */
     int getCount() const noexcept { return count; }
-    void addRepeat();
+    void setCount (int newCount);
 
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -30,34 +33,43 @@ public:
 private:
     juce::String message;
     int kind;
+    juce::uint32 boardId;
     int count = 1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Toast)
 };
 
-/** The overlay of stacked error and information messages, one per process, shared through
-    juce::SharedResourcePointer by the processor, the editor and the engine objects that report to
-    the user. The editor adds it as its topmost child; it stays hidden while it holds no toast.
+/** The overlay of stacked error and information messages: it shows the process's shared
+    vx::ToastBoard, which the processor and the engine objects post to from any thread. Editors
+    share one overlay through juce::SharedResourcePointer and add it as their topmost child; it
+    stays hidden while the board holds nothing. It is made, used and deleted on the message thread
+    only, and follows the board on a timer, so nothing is ever posted to it.
 
     Toasts stack downwards as far as the overlay reaches; when more wait than fit, the newest are
     shown, so the latest can always be dismissed, and the older ones appear as those go. A message
     posted again while it is on show is counted on its toast (moved to the newest place) rather
-    than stacked again.
-
-    showError and showInfo may be called from any thread: off the message thread they are posted
-    to it. */
+    than stacked again. */
 class NotificationToast : public juce::Component,
-                          public juce::ChangeListener
+                          public juce::ChangeListener,
+                          private juce::Timer
 {
 public:
     NotificationToast();
     ~NotificationToast() override;
 
+    /** Posts to the board; on the message thread the toast shows at once, from any other thread
+        with the next look at the board. */
     void showError (const juce::String& message);
     void showInfo (const juce::String& message);
 
     /** Toasts kept at most; beyond this the oldest go (every message is in the log). */
-    static constexpr int maxToasts = 64;
+    static constexpr int maxToasts = vx::ToastBoard::maxEntries;
+
+    /** How often the overlay looks at the board. */
+    static constexpr int pollMs = 50;
+
+    /** Brings the toasts in line with the board now (the timer does it otherwise). */
+    void followBoard();
 
     int getNumToasts() const noexcept { return toasts.size(); }
 
@@ -73,11 +85,13 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
 private:
-    void show (const juce::String& text, int kind);
+    void timerCallback() override;
+    void followBoardOnMessageThread();
     void layOut();
 
+    juce::SharedResourcePointer<vx::ToastBoard> board;
+    juce::uint32 shownVersion = 0;
     juce::OwnedArray<Toast> toasts;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (NotificationToast)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NotificationToast)
 };

@@ -41,6 +41,9 @@ TestInstrument::~TestInstrument()
 
 void TestInstrument::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
+    if (prepareHook != nullptr)
+        prepareHook();
+
     rate = sampleRate;
     preparedRate = sampleRate;
     preparedBlockSize = maximumBlockSize;

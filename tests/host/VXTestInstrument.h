@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -47,6 +49,9 @@ public:
 
     /** Called around each processBlock: tests count the instrument's own allocations apart. */
     static inline void (*processHook) (bool entering) noexcept = nullptr;
+
+    /** Called at the start of each prepareToPlay: tests hold the preparing thread there. */
+    static inline std::function<void()> prepareHook;
 
     /** How many instances exist right now. */
     static inline std::atomic<int> liveInstances { 0 };

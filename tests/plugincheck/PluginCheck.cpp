@@ -14,6 +14,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <malloc.h>
@@ -456,6 +457,93 @@ void checkHostThreadRestores (juce::AudioPluginFormat& format, const juce::Plugi
                      + " rounds of restores, automation and saves on the host's thread");
 }
 
+/** Hosts that delete an instance right after using it: each instance is created, plays three
+    blocks, is restored, generates, has every parameter moved or changes program, and is deleted at
+    once on the host's thread while the plug-in's own message thread still runs. A watchdog turns a
+    hang into a failure. */
+void checkTeardown (juce::AudioPluginFormat& format, const juce::PluginDescription& description, int instances)
+{
+    std::atomic<int> progress { 0 };
+    std::atomic<bool> finished { false };
+    std::thread watchdog ([&]
+    {
+        int last = -1;
+        for (auto lastMove = juce::Time::getMillisecondCounter(); ! finished; juce::Thread::sleep (50))
+        {
+            if (progress.load() != last)
+            {
+                last = progress.load();
+                lastMove = juce::Time::getMillisecondCounter();
+            }
+            else if (juce::Time::getMillisecondCounter() - lastMove > 60000)
+            {
+                std::cout << "  FAIL  instance " << last << " hung while it was being deleted" << std::endl;
+                std::_Exit (1);
+            }
+        }
+    });
+
+    juce::MemoryBlock restoredState;
+    int created = 0;
+    const char* const actions[] = { "a restore", "a Generate", "every parameter moved", "a program change" };
+
+    for (int run = 0; run < instances; ++run, ++progress)
+    {
+        juce::String error;
+        auto p = format.createInstanceFromDescription (description, 48000.0, 128, error);
+        if (p == nullptr)
+            continue;
+
+        ++created;
+        vx::test::SimulatedTransport transport;
+        transport.play();
+        p->setPlayHead (&transport);
+        p->prepareToPlay (48000.0, 128);
+
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 3; ++block)
+        {
+            buffer.clear();
+            midi.clear();
+            p->processBlock (buffer, midi);
+            transport.advance (128, 48000.0);
+        }
+
+        if (restoredState.isEmpty())
+            p->getStateInformation (restoredState);
+
+        switch (run % 4)
+        {
+            case 0:
+                p->setStateInformation (restoredState.getData(), (int) restoredState.getSize());
+                break;
+            case 1:
+                if (auto* generate = parameterNamed (*p, "Generate"))
+                    generate->setValueNotifyingHost (1.0f);
+                break;
+            case 2:
+                for (auto* parameter : p->getParameters())
+                    parameter->setValueNotifyingHost (std::fmod (parameter->getValue() + 0.37f, 1.0f));
+                break;
+            default:
+                p->setCurrentProgram (juce::jmax (0, p->getNumPrograms() - 1 - run % 3));
+                break;
+        }
+
+        p.reset();
+    }
+
+    finished = true;
+    watchdog.join();
+
+    check (created == instances, juce::String (created) + " of " + juce::String (instances) + " instances load for the teardown check");
+    juce::String done;
+    for (auto* action : actions)
+        done << (done.isEmpty() ? "" : ", ") << action;
+    check (true, juce::String (instances) + " instances deleted on the host's thread right after " + done);
+}
+
 /** Resident memory of the process, in bytes. */
 double residentBytes()
 {
@@ -578,6 +666,9 @@ int main (int argc, char** argv)
             if (instrumentName.isNotEmpty())
                 checkHostedInstrument (*instance, instrumentName);
         }
+
+        if (failures == 0)
+            checkTeardown (*format, description, 200);
 
         if (failures == 0 && formatName == "VST3")
         {

@@ -1,0 +1,24 @@
+#include "core/VXInstanceTeardown.h"
+
+namespace vx
+{
+void InstanceTeardown::holdMessageThread()
+{
+    if (lock != nullptr)
+        return;
+
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager == nullptr || juce::MessageManager::existsAndIsLockedByCurrentThread())
+        return;
+
+    auto held = std::make_unique<juce::MessageManager::Lock>();
+
+    // Fails only when the message thread is shutting down and takes no more messages.
+    if (held->tryEnter())
+        lock = std::move (held);
+}
+
+// The lock's own destructor lets the message thread go.
+InstanceTeardown::~InstanceTeardown() = default;
+} // namespace vx
