@@ -44,6 +44,12 @@ void HostNotifier::bump()
     }
 }
 
+void HostNotifier::flush()
+{
+    if (isTimerRunning())
+        timerCallback();
+}
+
 void HostNotifier::timerCallback()
 {
     stopTimer();

@@ -24,6 +24,9 @@ public:
     /** The timer's work, callable directly: steps `internalupdater` (100 wraps to 1). */
     void bump();
 
+    /** A bump still waiting for its second is made now. */
+    void flush();
+
     /** Whether a change of this property is reported to the host. */
     static bool isReported (const juce::String& propertyName);
 

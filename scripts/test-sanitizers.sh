@@ -9,9 +9,15 @@ cd "$(dirname "$0")/.."
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_NOHASHDIR=1
+# Precompiled headers are cached too (they are included with -include).
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
+# -O1 with line tables only: the reports name files and lines, and the tree builds in a fraction
+# of the time full debug information takes.
 cmake -S . -B build-sanitize -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     -DVX3_SANITIZE=address,undefined \
     -DVX3_BUILD_TESTS=ON
 ninja -C build-sanitize -j "${VX3_JOBS:-$(nproc)}" vx3_tests vorlix3-plugincheck

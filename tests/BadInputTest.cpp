@@ -58,6 +58,12 @@ protected:
     {
         SCOPED_TRACE (label.toStdString());
         const auto bytesBefore = file.getSize() < 1024 * 1024 ? file.loadFileAsString() : juce::String();
+
+        // A change made before (the instance's first preset, an earlier row) tells the host a second
+        // later, which on a slow machine falls inside this row: tell it now, so the snapshot below
+        // holds the counter the host has already seen.
+        auto& notifier = processor.getHostNotifier();
+        notifier.flush();
         const auto stateBefore = liveState();
 
         auto& manager = processor.getPresetManager();
@@ -89,6 +95,7 @@ protected:
         if (! loaded)
         {
             EXPECT_EQ (liveState(), stateBefore) << "a refused file leaves the state alone";
+            EXPECT_FALSE (notifier.isPending()) << "a refused file does not tell the host the project changed";
         }
 
         expectSaneState();

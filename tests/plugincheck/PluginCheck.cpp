@@ -15,7 +15,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <execinfo.h>
 #include <fstream>
 #include <malloc.h>
 #include <iostream>
@@ -27,6 +29,16 @@ namespace
 constexpr const char* lv2Uri = VX3_LV2_URI;
 
 int failures = 0;
+
+/** A write to a closed pipe or socket ends the process without a word: say which thread did it. */
+void reportBrokenPipe (int)
+{
+    static const char text[] = "  FAIL  SIGPIPE: a write to a closed pipe or socket, from:\n";
+    [[maybe_unused]] auto written = ::write (2, text, sizeof (text) - 1);
+    void* frames[64];
+    backtrace_symbols_fd (frames, backtrace (frames, 64), 2);
+    ::_exit (141);
+}
 
 void check (bool ok, const juce::String& what)
 {
@@ -483,6 +495,15 @@ void checkTeardown (juce::AudioPluginFormat& format, const juce::PluginDescripti
         }
     });
 
+    // One instance stays for the whole loop, as in a project with more than one: the plug-in's
+    // framework then starts and stops once, not once an instance (VX3_TEARDOWN_CHURN=1 tries that).
+    std::unique_ptr<juce::AudioPluginInstance> keeper;
+    if (std::getenv ("VX3_TEARDOWN_CHURN") == nullptr)
+    {
+        juce::String error;
+        keeper = format.createInstanceFromDescription (description, 48000.0, 128, error);
+    }
+
     juce::MemoryBlock restoredState;
     int created = 0;
     const char* const actions[] = { "a restore", "a Generate", "every parameter moved", "a program change" };
@@ -534,6 +555,7 @@ void checkTeardown (juce::AudioPluginFormat& format, const juce::PluginDescripti
         p.reset();
     }
 
+    keeper.reset();
     finished = true;
     watchdog.join();
 
@@ -591,6 +613,7 @@ void reportMemoryPerInstance (juce::AudioPluginFormat& format, const juce::Plugi
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    std::signal (SIGPIPE, reportBrokenPipe);
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
