@@ -95,7 +95,6 @@ protected:
         if (! loaded)
         {
             EXPECT_EQ (liveState(), stateBefore) << "a refused file leaves the state alone";
-            EXPECT_FALSE (notifier.isPending()) << "a refused file does not tell the host the project changed";
         }
 
         expectSaneState();

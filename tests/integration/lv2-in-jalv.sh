@@ -28,19 +28,9 @@ cleanup()
 }
 trap cleanup EXIT
 
-# Private folders: the plug-in finds the built "Init" and nothing of the user's.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-mkdir -p "$XDG_DATA_HOME/Vorlix 3" "$work/lv2"
-cp -r "$presets" "$XDG_DATA_HOME/Vorlix 3/Presets"
-cp -r "$bundle" "$work/lv2/"
-export LV2_PATH="$work/lv2"
-# One server name for every run: JACK keeps a registry of the servers it has seen, and a run that
-# ends uncleanly leaves its name there.
-export JACK_DEFAULT_SERVER="vx3-jalv-test" JACK_NO_START_SERVER=1
-
-jackd --no-realtime -d dummy -r 48000 -p 512 > "$work/jackd.log" 2>&1 &
-jackd_pid=$!
-jack_wait -w -t 20 > /dev/null 2>&1 || { echo "JACK did not start:"; cat "$work/jackd.log"; exit 1; }
+source "$(dirname "$0")/jalv-host.sh"
+private_plugin_folders "$work" "$presets" "$bundle"
+start_jack "$work" vx3-jalv-test
 
 mkfifo "$work/jalv.in" "$work/transport.in"
 sleep 1000 > "$work/jalv.in" & pids+=($!)

@@ -21,16 +21,12 @@ cleanup()
         kill "$jackd_pid" 2> /dev/null || true
         wait "$jackd_pid" 2> /dev/null || true
     fi
-    [ -n "${VX3_KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
+    rm -rf "$work"
 }
 trap cleanup EXIT
 
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-mkdir -p "$XDG_DATA_HOME/Vorlix 3" "$work/lv2"
-cp -r "$presets" "$XDG_DATA_HOME/Vorlix 3/Presets"
-cp -r "$bundle" "$work/lv2/"
-export LV2_PATH="$work/lv2"
-export JACK_DEFAULT_SERVER="vx3-jalv-teardown" JACK_NO_START_SERVER=1
+source "$(dirname "$0")/jalv-host.sh"
+private_plugin_folders "$work" "$presets" "$bundle"
 
 # Two saved states as jalv keeps them: a folder with state.ttl. The whole state is the "Init"
 # preset in the plug-in's own chunk ("VC2!", the text's length, the text, a zero), in the text form
@@ -75,9 +71,7 @@ for name, body in states.items():
                 '<> a pset:Preset ; lv2:appliesTo <%s> ; state:state [ %s ] .\n' % (uri, body))
 EOF
 
-jackd --no-realtime -d dummy -r 48000 -p 512 > "$work/jackd.log" 2>&1 &
-jackd_pid=$!
-jack_wait -w -t 20 > /dev/null 2>&1 || { echo "JACK did not start:"; cat "$work/jackd.log"; exit 1; }
+start_jack "$work" vx3-jalv-teardown
 
 failed=0
 for run in $(seq "$runs"); do
