@@ -3,6 +3,24 @@
 #
 #   private_plugin_folders <work folder> <factory preset folder> <LV2 bundle>
 #   start_jack <work folder> <server name>       (sets jackd_pid)
+#
+# On exit the clients started into pids end first, then the server (which then leaves its registry
+# entry clean), then the work folder goes.
+
+work="$(mktemp -d)"
+pids=()
+jackd_pid=""
+end_host()
+{
+    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2> /dev/null || true; done
+    if [ -n "$jackd_pid" ]; then
+        kill "$jackd_pid" 2> /dev/null || true
+        wait "$jackd_pid" 2> /dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap end_host EXIT
 
 private_plugin_folders()
 {

@@ -12,22 +12,6 @@ for tool in jackd jalv jack_transport jack_midi_dump jack_connect jack_lsp jack_
     command -v "$tool" > /dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
 done
 
-work="$(mktemp -d)"
-pids=()
-jackd_pid=""
-cleanup()
-{
-    # The clients first, then the server, which then leaves its registry entry clean.
-    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2> /dev/null || true; done
-    if [ -n "$jackd_pid" ]; then
-        kill "$jackd_pid" 2> /dev/null || true
-        wait "$jackd_pid" 2> /dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/jalv-host.sh"
 private_plugin_folders "$work" "$presets" "$bundle"
 start_jack "$work" vx3-jalv-test

@@ -13,18 +13,6 @@ for tool in jackd jalv jack_wait python3 timeout; do
     command -v "$tool" > /dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
 done
 
-work="$(mktemp -d)"
-jackd_pid=""
-cleanup()
-{
-    if [ -n "$jackd_pid" ]; then
-        kill "$jackd_pid" 2> /dev/null || true
-        wait "$jackd_pid" 2> /dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/jalv-host.sh"
 private_plugin_folders "$work" "$presets" "$bundle"
 
