@@ -27,8 +27,6 @@ public:
         another until this object is destroyed. Call holding no lock the message thread may take. */
     void holdMessageThread();
 
-    bool isHoldingMessageThread() const noexcept { return lock != nullptr; }
-
 private:
     std::unique_ptr<juce::MessageManager::Lock> lock;
 
