@@ -199,18 +199,13 @@ StepNotes NoteCreator::createNotes (int tick) const
 //==============================================================================
 void NoteCreator::parameterChanged (int index, float value)
 {
-    // A bound that passes the other pulls it along (the change comes back here). Pulling from
-    // inside a parameter's notification holds that parameter's listener lock while taking the
-    // other's: off the message thread the pull waits for the timer, so only one thread ever holds
-    // both and two threads moving the two bounds at once cannot deadlock.
+    // A bound that passes the other pulls it along, on the next timer callback. Pulling from inside
+    // a parameter's notification would hold that parameter's listener lock while taking the
+    // other's, in one order for one bound and the other order for the other: deferred, no thread
+    // ever holds both.
     const auto pull = [this, value] (juce::RangedAudioParameter* other)
     {
-        if (other == nullptr)
-            return;
-
-        if (juce::MessageManager::existsAndIsCurrentThread())
-            other->setValueNotifyingHost (value / 127.0f);
-        else
+        if (other != nullptr)
             pendingLegatoPull[other == legatoHighParameter ? 1 : 0].store (value);
     };
 

@@ -80,7 +80,7 @@ private:
     juce::RangedAudioParameter* legatoLowParameter = nullptr;
     juce::RangedAudioParameter* legatoHighParameter = nullptr;
 
-    // A pull of the low (0) or high (1) legato bound asked for off the message thread, or -1.
+    // A pull of the low (0) or high (1) legato bound waiting for the timer, or -1.
     std::array<std::atomic<float>, 2> pendingLegatoPull { -1.0f, -1.0f };
     ChordList chords;
 

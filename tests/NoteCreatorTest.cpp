@@ -129,21 +129,31 @@ TEST_F (NoteCreatorTest, ANoteNeverOutlastsItsStep)
     }
 }
 
+// A bound that passes the other pulls it along once the message thread runs, whichever thread
+// moved it; two threads moving the two bounds at once never wait for each other (a pull inside the
+// notification nested one parameter's listener lock in the other's).
 TEST_F (NoteCreatorTest, LegatoBoundsPullEachOtherAlong)
 {
+    const auto settlesAt = [this] (const char* id, float value)
+    {
+        return vx::test::runMessagesUntil ([this, id, value] { return host.getParameter (id) == value; });
+    };
+
     set ("l.leg.high", 100.0f);
     set ("l.leg.low", 80.0f);
     set ("l.leg.high", 40.0f);
-    EXPECT_FLOAT_EQ (host.getParameter ("l.leg.low"), 40.0f);
+    EXPECT_TRUE (settlesAt ("l.leg.low", 40.0f));
 
     set ("l.leg.low", 90.0f);
-    EXPECT_FLOAT_EQ (host.getParameter ("l.leg.high"), 90.0f);
-}
+    EXPECT_TRUE (settlesAt ("l.leg.high", 90.0f));
 
-// Off the message thread the pull waits for the message thread: two threads moving the two bounds
-// at once never wait for each other (each pull nested one parameter's notification in the other's).
-TEST_F (NoteCreatorTest, LegatoBoundsMovedOnTwoThreadsAtOncePullOnTheMessageThread)
-{
+    // Moved back apart before the timer ran: nothing is pulled.
+    set ("l.leg.low", 100.0f);
+    set ("l.leg.high", 120.0f);
+    vx::test::runMessagesUntil ([] { return false; }, 100);
+    EXPECT_FLOAT_EQ (host.getParameter ("l.leg.low"), 100.0f);
+    EXPECT_FLOAT_EQ (host.getParameter ("l.leg.high"), 120.0f);
+
     auto* low = host.findParameter ("l.leg.low");
     auto* high = host.findParameter ("l.leg.high");
 
@@ -168,8 +178,7 @@ TEST_F (NoteCreatorTest, LegatoBoundsMovedOnTwoThreadsAtOncePullOnTheMessageThre
     });
     hostThread.join();
 
-    EXPECT_TRUE (vx::test::runMessagesUntil ([this] { return host.getParameter ("l.leg.low") == 40.0f; }))
-        << "the low bound follows once the message thread runs";
+    EXPECT_TRUE (settlesAt ("l.leg.low", 40.0f)) << "the low bound follows a move on another thread";
 }
 
 TEST_F (NoteCreatorTest, ChordsThatCannotFillThePolyphonyGiveFewerNotes)
