@@ -15,7 +15,7 @@ set(VX3_PRODUCT_SOURCES
     core/VXHostPrograms.cpp
     core/VXHostedSynth.cpp
     core/VXLoopHandOver.cpp
-    core/VXInstanceTeardown.cpp
+    core/VXInstanceLifetime.cpp
     core/VXToastBoard.cpp
     synth/VXLevelFollower.cpp
     synth/VXSynthSlot.cpp

@@ -106,6 +106,7 @@ Vorlix3AudioProcessor::Vorlix3AudioProcessor()
     noteCreator.initialise();
 
     presetManager.onStoreState = [this] { storeSynthState(); };
+    presetManager.onStateLoaded = [this] { settleLoadedState(); };
     presetManager.load (presetManager.find ("Init").index);
     presetManager.addChangeListener (this);
 
@@ -117,6 +118,8 @@ Vorlix3AudioProcessor::Vorlix3AudioProcessor()
         ownTransport = std::make_unique<vx::StandaloneTransport>();
         setPlayHead (ownTransport.get());
     }
+
+    releaseMessageThread();
 }
 
 Vorlix3AudioProcessor::~Vorlix3AudioProcessor()
@@ -292,8 +295,15 @@ void Vorlix3AudioProcessor::applyRestoredState (vx::StateExchange::State restore
 {
     presetManager.select (restored.presetName);
     parameters.replaceState (restored.tree);
+    settleLoadedState();
     juce::Logger::writeToLog ("Plugin state restored");
     refreshStateSnapshot();
+}
+
+void Vorlix3AudioProcessor::settleLoadedState()
+{
+    // Settled once the whole tree is in place, outside every parameter's notification.
+    noteCreator.applyPendingLegatoPulls();
 }
 
 void Vorlix3AudioProcessor::refreshStateSnapshot()

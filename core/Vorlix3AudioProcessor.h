@@ -21,15 +21,16 @@
 #include "playback/SwingGenerator.h"
 #include "presets/VXPresetManager2.h"
 #include "presets/VXSettingsStore.h"
-#include "core/VXInstanceTeardown.h"
+#include "core/VXInstanceLifetime.h"
 #include "core/VXToastBoard.h"
 
 /** The plug-in's processor: owner of every engine object and the audio callback that turns the
     host's transport and incoming MIDI into generated MIDI.
 
-    InstanceTeardown comes first so that it goes last: an instance deleted on a host's thread keeps
-    the message thread parked through the destruction of every member and base. */
-class Vorlix3AudioProcessor : private vx::InstanceTeardown,
+    InstanceLifetime comes first so that it is built first and goes last: an instance created or
+    deleted on a host's thread keeps the message thread parked while its members are built and
+    through the destruction of every member and base. */
+class Vorlix3AudioProcessor : private vx::InstanceLifetime,
                              public juce::AudioProcessor,
                               public juce::ValueTree::Listener,
                               public vx::LoopGenerator::Listener,
@@ -196,6 +197,7 @@ private:
     void restoreSequence (vx::Sequence sequence);
     void makeCurrent (vx::LoopHandOver::PreparedLoop loop, bool addToHistory);
     void applyRestoredState (vx::StateExchange::State restored);
+    void settleLoadedState();
     void applyPendingRestore();
     void refreshStateSnapshot();
 

@@ -205,8 +205,13 @@ void NoteCreator::parameterChanged (int index, float value)
     // ever holds both.
     const auto pull = [this, value] (juce::RangedAudioParameter* other)
     {
-        if (other != nullptr)
-            pendingLegatoPull[other == legatoHighParameter ? 1 : 0].store (value);
+        if (other == nullptr)
+            return;
+
+        // The latest move wins: a pull of the bound just moved, still waiting, is dropped.
+        const size_t bound = other == legatoHighParameter ? 1 : 0;
+        pendingLegatoPull[1 - bound].store (-1.0f);
+        pendingLegatoPull[bound].store (value);
     };
 
     if (index < legatoLowIndex)

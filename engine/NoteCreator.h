@@ -43,6 +43,11 @@ public:
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
+    /** Pulls a legato bound that the other passed (the timer does this on its own; a whole new
+        state calls it at once, so the bounds it loads are settled when the load returns). Never
+        from inside a parameter's notification. */
+    void applyPendingLegatoPulls();
+
     /** Writes pending chord 0 edits made on other threads (the timer does this on its own). */
     void flushPendingChordEdits();
 
@@ -62,7 +67,6 @@ private:
         flushPendingChordEdits();
     }
 
-    void applyPendingLegatoPulls();
     void parameterChanged (int index, float value);
     void pitchClassChanged (int pitchClass, int weight);
     void writePendingPitchClass (int pitchClass);

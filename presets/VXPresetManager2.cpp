@@ -164,6 +164,9 @@ void VXPresetManager2::load (int index)
     {
         parameters.replaceState (PresetFormat::toState (*xml, parameters));
 
+        if (onStateLoaded != nullptr)
+            onStateLoaded();
+
         const juce::ScopedLock sl (listLock);
         currentPreset = info;
     }

@@ -75,6 +75,9 @@ public:
     /** Called before every save, so the owner can store what the tree does not hold live. */
     std::function<void()> onStoreState;
 
+    /** Called on the message thread right after a preset's state has replaced the live one. */
+    std::function<void()> onStateLoaded;
+
     const juce::File& getFactoryFolder() const noexcept { return factoryFolder; }
     const juce::File& getUserFolder() const noexcept { return userFolder; }
 

@@ -147,6 +147,12 @@ TEST_F (NoteCreatorTest, LegatoBoundsPullEachOtherAlong)
     set ("l.leg.low", 90.0f);
     EXPECT_TRUE (settlesAt ("l.leg.high", 90.0f));
 
+    // Both moved across before the timer ran: the later move wins, as it would one at a time.
+    set ("l.leg.high", 30.0f);
+    set ("l.leg.low", 60.0f);
+    EXPECT_TRUE (settlesAt ("l.leg.high", 60.0f));
+    EXPECT_FLOAT_EQ (host.getParameter ("l.leg.low"), 60.0f);
+
     // Moved back apart before the timer ran: nothing is pulled.
     set ("l.leg.low", 100.0f);
     set ("l.leg.high", 120.0f);

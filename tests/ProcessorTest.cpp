@@ -397,6 +397,25 @@ TEST_F (ProcessorTest, StateRestoresAndSavesAgainByteForByte)
     EXPECT_TRUE (logText().contains ("Host requested to restore the plugin state\r\nPlugin state restored\r\n"));
 }
 
+// A state whose legato bounds cross (written by hand, or by an older version) is settled by the
+// time the restore returns: the save that follows is the one the next save will be.
+TEST_F (ProcessorTest, CrossedLegatoBoundsInAStateAreSettledWhenTheRestoreReturns)
+{
+    auto xml = vx::StateChunk::read (saveState (processor).getData(), (int) saveState (processor).getSize());
+    ASSERT_NE (xml, nullptr);
+    ASSERT_NE (xml->getChildByAttribute ("id", "l.leg.low"), nullptr);
+    xml->getChildByAttribute ("id", "l.leg.low")->setAttribute ("value", 95.0);
+    xml->getChildByAttribute ("id", "l.leg.high")->setAttribute ("value", 9.0);
+    juce::MemoryBlock crossed;
+    vx::StateChunk::write (*xml, crossed);
+
+    Vorlix3AudioProcessor other;
+    other.setStateInformation (crossed.getData(), (int) crossed.getSize());
+
+    EXPECT_FLOAT_EQ (other.getParameterState().getRawParameterValue ("l.leg.low")->load(), 95.0f);
+    EXPECT_FLOAT_EQ (other.getParameterState().getRawParameterValue ("l.leg.high")->load(), 95.0f);
+}
+
 TEST_F (ProcessorTest, AChunkWhoseLengthRunsPastTheDataStillRestores)
 {
     host.setParameter ("o.7", 33.0f);

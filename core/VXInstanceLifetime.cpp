@@ -1,8 +1,8 @@
-#include "core/VXInstanceTeardown.h"
+#include "core/VXInstanceLifetime.h"
 
 namespace vx
 {
-void InstanceTeardown::holdMessageThread()
+void InstanceLifetime::holdMessageThread()
 {
     if (lock != nullptr)
         return;
@@ -20,5 +20,5 @@ void InstanceTeardown::holdMessageThread()
 }
 
 // The lock's own destructor lets the message thread go.
-InstanceTeardown::~InstanceTeardown() = default;
+InstanceLifetime::~InstanceLifetime() = default;
 } // namespace vx
