@@ -351,6 +351,42 @@ TEST (HostTimingTest, ATempoRampReportedAtTheBlockStartPlaysEveryNote)
     }
 }
 
+// A gap across the loop's end with the loop's last event inside it, just before the end: the
+// event plays at the block's start, ahead of the first event of the next pass.
+TEST (HostTimingTest, AGapAcrossTheLoopEndPlaysTheLastEvent)
+{
+    TimingRig rig (480, "NOn:60:100:0|NOff:60:240|NOn:61:100:7000|NOff:61:7679.5");
+
+    // Blocks of 19.2 ticks from 6911.2 end at 7679.2 after forty; the host then reports 7680.2.
+    rig.host.transport.setPpqPosition ((7679.2 - 40 * 19.2) / 960.0);
+    rig.host.transport.play();
+    for (int i = 0; i < 40; ++i)
+        rig.processBlock();
+
+    rig.forward (1.0);
+    const auto firstBlock = rig.processBlock();
+
+    ASSERT_GE (firstBlock.size(), 2u);
+    EXPECT_TRUE (firstBlock[0].message.isNoteOff());
+    EXPECT_EQ (firstBlock[0].message.getNoteNumber(), 61);
+    EXPECT_EQ (firstBlock[0].offset, 0);
+    EXPECT_TRUE (firstBlock[1].message.isNoteOn());
+    EXPECT_EQ (firstBlock[1].message.getNoteNumber(), 60);
+    EXPECT_EQ (firstBlock[1].offset, 0);
+
+    rig.playUntil (22000.0 / 960.0);
+    rig.stopAndEndNotes();
+
+    // Note 61 from 7000 to where the host went on (7680.2, where its note-off played), note 60 from
+    // there to 240 ticks into the pass; then both as written.
+    const std::vector<double> expected { 680.2, 239.8, 679.5, 240.0 };
+    const auto lengths = rig.noteLengthsInTicks();
+    ASSERT_EQ (lengths.size(), expected.size());
+    for (size_t i = 0; i < lengths.size(); ++i)
+        EXPECT_NEAR (lengths[i], expected[i], 0.05) << "note " << i;
+    rig.expectBalanced (rig.host.getEvents());
+}
+
 //==============================================================================
 namespace
 {
