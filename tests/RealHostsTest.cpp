@@ -56,7 +56,8 @@ TEST (EmptyBlockTest, KeysReleasedInEmptyBlocksEndTheirNotesInEveryMode)
     for (int mode : { loopMode, freestyleMode, triggerMode })
         for (bool thru : { false, true })
         {
-            SCOPED_TRACE ("mode " + std::to_string (mode) + (thru ? ", thru" : ""));
+            const char* const modeNames[] = { "Loop", "Freestyle", "Trigger" };
+            SCOPED_TRACE (std::string (modeNames[mode]) + (thru ? " with thru" : ""));
             PlaybackFixture f;
             f.useLoop ("NOn:48:100:0|NOff:48:400", 1.0f);
             f.set ("loopMode", (float) mode);
@@ -72,9 +73,25 @@ TEST (EmptyBlockTest, KeysReleasedInEmptyBlocksEndTheirNotesInEveryMode)
             const auto next = f.host.processBlock();
             if (mode == triggerMode)
             {
-                ASSERT_FALSE (next.empty());
-                EXPECT_TRUE (next[0].message.isNoteOff());
-                EXPECT_EQ (next[0].offset, 0);
+                EXPECT_FALSE (next.empty());
+                if (! next.empty())
+                {
+                    EXPECT_TRUE (next[0].message.isNoteOff());
+                    EXPECT_EQ (next[0].offset, 0);
+                }
+            }
+
+            if (thru)
+            {
+                // The key's own note-off goes out at the start of the block after the empty one.
+                const auto keyOff = std::find_if (next.begin(), next.end(), [] (const EmittedEvent& e)
+                                                  { return e.message.isNoteOff() && e.message.getChannel() == 2
+                                                        && e.message.getNoteNumber() == 64; });
+                EXPECT_NE (keyOff, next.end()) << "the released key's note-off in the next block";
+                if (keyOff != next.end())
+                {
+                    EXPECT_EQ (keyOff->offset, 0);
+                }
             }
 
             for (int i = 0; i < 4; ++i)
