@@ -490,8 +490,8 @@ TEST (HostPositionTest, PartialReportsPlayAsFullOnes)
         *last = {};
         const auto played = playWithSeek (c.shape);
 
-        ASSERT_EQ (played.size(), reference.size());
-        for (size_t i = 0; i < played.size(); ++i)
+        EXPECT_EQ (played.size(), reference.size());
+        for (size_t i = 0; i < std::min (played.size(), reference.size()); ++i)
         {
             EXPECT_EQ (played[i].note, reference[i].note) << i;
             EXPECT_EQ (played[i].on, reference[i].on) << i;

@@ -469,9 +469,12 @@ TEST (HostThreadStateTest, ASaveRightAfterAPitchClassEditKeepsIt)
             f.processor.getStateInformation (saved);
 
         auto xml = vx::StateChunk::read (saved.getData(), (int) saved.getSize());
-        ASSERT_NE (xml, nullptr);
+        EXPECT_NE (xml, nullptr);
+        if (xml == nullptr)
+            continue;
+
         const auto weights = juce::StringArray::fromTokens (xml->getStringAttribute ("chord.0"), "|", "");
-        ASSERT_GE (weights.size(), 12);
+        EXPECT_GE (weights.size(), 12);
         EXPECT_EQ (weights[6], "100") << xml->getStringAttribute ("chord.0");
     }
 }
