@@ -109,7 +109,10 @@ TEST (Automation, GenerateSeesEveryValueSetBeforeIt)
             std::this_thread::sleep_for (std::chrono::milliseconds (100));
             EXPECT_EQ (state["chord.0"].toString(), chordTextBefore) << "the tree is written on the message thread";
 
-            ASSERT_TRUE (vx::test::runMessagesUntil ([&f] { return f.processor.getSequenceHistory().size() == 1; }, 5000));
+            const bool made = vx::test::runMessagesUntil ([&f] { return f.processor.getSequenceHistory().size() == 1; }, 5000);
+            EXPECT_TRUE (made) << "no loop became current";
+            if (! made)
+                continue;
 
             std::vector<int> ticks;
             std::vector<std::string> wrongSteps;

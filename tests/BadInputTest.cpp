@@ -483,6 +483,7 @@ TEST (BadSettingsFiles, UnsafeFilesAreSetAsideAndTheDefaultsUsed)
 
     for (const auto& text : contents)
     {
+        SCOPED_TRACE (text.substring (0, 60).toStdString());
         for (const auto& old : setAsideFiles())
             old.deleteFile();
 
@@ -493,9 +494,12 @@ TEST (BadSettingsFiles, UnsafeFilesAreSetAsideAndTheDefaultsUsed)
         }
 
         const auto setAside = setAsideFiles();
-        ASSERT_EQ (setAside.size(), 1);
-        EXPECT_EQ (setAside[0].loadFileAsString(), text) << "the user's file is kept";
         EXPECT_FALSE (file.exists()) << "the defaults live in memory until the next save";
+        EXPECT_EQ (setAside.size(), 1);
+        if (setAside.isEmpty())
+            continue;
+
+        EXPECT_EQ (setAside[0].loadFileAsString(), text) << "the user's file is kept";
         setAside[0].deleteFile();
     }
 

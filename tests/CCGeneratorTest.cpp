@@ -223,12 +223,15 @@ TEST_F (CCGeneratorTest, BadCurvesNeverGiveAnInvalidValue)
         set ("cc.5.g", 64.0f);
         set ("pitch.g", 64.0f);
 
+        int badControllers = 0, badBends = 0;
         for (int i = 0; i < 50; ++i)
         {
             for (auto& e : generate (lane (4), 50))
-                ASSERT_TRUE (e.value >= 0 && e.value <= 127) << curve;
+                badControllers += e.value >= 0 && e.value <= 127 ? 0 : 1;
             for (auto& e : generate (lane (9), 50))
-                ASSERT_TRUE (e.value >= 0 && e.value <= 16383) << curve;
+                badBends += e.value >= 0 && e.value <= 16383 ? 0 : 1;
         }
+        EXPECT_EQ (badControllers, 0) << "controller values out of range from " << curve;
+        EXPECT_EQ (badBends, 0) << "pitch-bend values out of range from " << curve;
     }
 }

@@ -111,8 +111,11 @@ TEST (ChordListTest, ChordZeroAlwaysExists)
     for (const char* ids : { "", "3", "garbage", ",,,", "-0" })
     {
         list.applyIdList (ids);
-        ASSERT_GE (list.size(), 1) << ids;
-        EXPECT_EQ (list.getChords()[0].id, 0);
+        EXPECT_GE (list.size(), 1) << ids;
+        if (list.size() < 1)
+            continue;
+
+        EXPECT_EQ (list.getChords()[0].id, 0) << ids;
     }
 
     list.applyChordProperty (0, nullptr);

@@ -22,6 +22,27 @@ juce::String eighthsLoop()
     return tokens.joinIntoString ("|");
 }
 
+/** The eighths, each moved later by the given ticks. */
+juce::String eighthsLoopFrom (double offsetTicks)
+{
+    juce::StringArray tokens;
+    for (int i = 0; i < 16; ++i)
+    {
+        tokens.add ("NOn:" + juce::String (60 + i) + ":100:" + juce::String (i * 480 + offsetTicks));
+        tokens.add ("NOff:" + juce::String (60 + i) + ":" + juce::String (i * 480 + 240 + offsetTicks));
+    }
+    return tokens.joinIntoString ("|");
+}
+
+/** The eighths with a controller value on every tick of the loop, as a busy controller lane has. */
+juce::String eighthsWithControllers()
+{
+    juce::StringArray tokens;
+    for (int tick = 0; tick < 8 * 960; ++tick)
+        tokens.add ("CC:20:" + juce::String (tick % 128) + ":" + juce::String (tick));
+    return eighthsLoop() + "|" + tokens.joinIntoString ("|");
+}
+
 struct NoteStats
 {
     int noteOns = 0;
@@ -56,13 +77,70 @@ NoteStats statsOf (const std::vector<EmittedEvent>& events, double sampleRate)
     return stats;
 }
 
-/** An eight-beat loop of eighths played in 480-sample blocks at 48 kHz and 120 bpm. */
+/** The loop's events, by tick. */
+std::vector<double> eventTicksOf (const juce::String& loop)
+{
+    std::vector<double> ticks;
+    for (auto* holder : vx::textToSequence (loop))
+        ticks.push_back (holder->message.getTimeStamp());
+    return ticks;
+}
+
+/** Counts the loop events that lie in the forward gaps between what the host reports: the gap
+    after a block runs from where the block's reported position and tempo say it ended to the next
+    block's reported position. Fed with each report as the processor sees it. */
+struct GapCounter
+{
+    GapCounter (const juce::String& loop, double ticksPerLoop) : ticks (eventTicksOf (loop)), loopTicks (ticksPerLoop) {}
+
+    void blockStarts (const PositionInfo& report, int numSamples, double sampleRate)
+    {
+        const auto start = *report.getPpqPosition() * 960.0;
+
+        if (previousEnd.has_value() && start > *previousEnd)
+        {
+            ++gaps;
+            for (auto tick : ticks)
+                for (auto t = tick + std::floor (*previousEnd / loopTicks) * loopTicks; t < start; t += loopTicks)
+                    if (t > *previousEnd)
+                        ++eventsInGaps;
+        }
+
+        previousEnd = start + numSamples / sampleRate * *report.getBpm() / 60.0 * 960.0;
+    }
+
+    std::vector<double> ticks;
+    double loopTicks;
+    std::optional<double> previousEnd;
+    int gaps = 0, eventsInGaps = 0;
+};
+
+/** An eight-beat loop (of eighths unless told) played in blocks of 480 samples (unless told) at
+    48 kHz and 120 bpm. */
 struct TimingRig : PlaybackFixture
 {
-    TimingRig()
+    explicit TimingRig (int samplesPerBlock = 480, const juce::String& loop = eighthsLoop())
+        : blockSize (samplesPerBlock)
     {
-        host.prepare (rate, 480);
-        useLoop (eighthsLoop(), 8.0f);
+        host.prepare (rate, blockSize);
+        useLoop (loop, 8.0f);
+    }
+
+    /** Runs one block and notes the host's position, in ticks, at every note-on and note-off: the
+        transport's own exact position, between where it stood before and after the block. */
+    std::vector<EmittedEvent> processBlock()
+    {
+        const bool playing = host.transport.isPlaying();
+        const auto before = host.transport.getPpqPosition();
+        auto events = host.processBlock();
+        const auto after = host.transport.getPpqPosition();
+        const auto length = juce::jmax (1, host.getLastBlockLength());
+
+        for (const auto& e : events)
+            if (e.message.isNoteOnOrOff())
+                notesAt.push_back ({ e.message.getNoteNumber(), e.message.isNoteOn(),
+                                     (before + (after - before) * e.offset / length) * 960.0, playing });
+        return events;
     }
 
     /** Plays until the transport has passed the given quarter note, calling beforeBlock (block index)
@@ -74,18 +152,54 @@ struct TimingRig : PlaybackFixture
         {
             if (beforeBlock)
                 beforeBlock (block);
-            host.processBlock();
+            processBlock();
         }
     }
 
     void stopAndEndNotes()
     {
         host.transport.stop();
-        host.processBlock();
+        processBlock();
     }
 
-    /** Every pass plays all sixteen notes, none outlasts its length by more than a block, none
-        hangs. */
+    /** How long each note played, in ticks of host time, in the order the notes ended; notes ended
+        by the transport stopping are left out. */
+    std::vector<double> noteLengthsInTicks() const
+    {
+        std::vector<double> lengths;
+        std::map<int, double> startedAt;
+
+        for (const auto& n : notesAt)
+        {
+            if (n.on)
+                startedAt[n.note] = n.tick;
+            else if (startedAt.count (n.note) != 0)
+            {
+                if (n.whilePlaying)
+                    lengths.push_back (n.tick - startedAt[n.note]);
+                startedAt.erase (n.note);
+            }
+        }
+
+        return lengths;
+    }
+
+    /** Every note played lasts its 240 ticks, give or take the tick or so a gap moves an event:
+        a note cut short by a block taken for a jump, or held on, fails. */
+    void expectNotesOfTheirLength (double ticks = 240.0, double slack = 1.5) const
+    {
+        const auto lengths = noteLengthsInTicks();
+        EXPECT_GE (lengths.size(), 60u);
+        if (lengths.empty())
+            return;
+
+        const auto [shortest, longest] = std::minmax_element (lengths.begin(), lengths.end());
+        EXPECT_GE (*shortest, ticks - slack) << "a note was cut short";
+        EXPECT_LE (*longest, ticks + slack) << "a note was held on";
+    }
+
+    /** Every pass plays all sixteen notes, each for its length, none outlasts its length by more
+        than a block, none hangs. */
     void expectFourWholePasses (double bpm = 120.0)
     {
         stopAndEndNotes();
@@ -96,12 +210,24 @@ struct TimingRig : PlaybackFixture
             EXPECT_GE (stats.perPitch.count (pitch) != 0 ? stats.perPitch.at (pitch) : 0, 4) << "pitch " << pitch;
 
         const auto eighthSeconds = 0.5 * 60.0 / bpm;
-        const auto blockSeconds = 480.0 / rate;
+        const auto blockSeconds = blockSize / rate;
         EXPECT_LE (stats.longestSeconds, eighthSeconds + 2.0 * blockSeconds);
+        expectNotesOfTheirLength();
         expectBalanced (events);
     }
 
     void forward (double ticks) { host.transport.setPpqPosition (host.transport.getPpqPosition() + ticks / 960.0); }
+
+    struct NoteAt
+    {
+        int note;
+        bool on;
+        double tick;
+        bool whilePlaying;
+    };
+
+    const int blockSize;
+    std::vector<NoteAt> notesAt;
 };
 } // namespace
 
@@ -150,34 +276,114 @@ TEST (HostTimingTest, AGapAcrossTheLoopEndPlaysTheFirstNote)
     EXPECT_EQ (stats.perPitch[60], 2) << "the first note of each pass after the gap";
 }
 
-// Positions derived from a sample count and rounded to a thousandth of a quarter note move back and
-// forth by up to a tick around the true position.
+// Positions derived from a sample count and floored to a thousandth of a quarter note (24 samples
+// at 120 bpm and 48 kHz) lag the true position by up to a tick, by a different amount each block:
+// where the lag shrinks, the report runs ahead of where the last block ended. Blocks of 250 samples
+// leave a gap of 14 samples (0.56 ticks) in five blocks of every twelve, blocks of 125 samples one
+// of 19 samples (0.76 ticks) in five of every 24; notes 49.5 ticks after each eighth lie in such a
+// gap every time.
 TEST (HostTimingTest, RoundedPositionsPlayEveryNote)
 {
-    TimingRig rig;
-    rig.host.transport.shapeReport = [] (PositionInfo& info)
+    struct Case
     {
-        info.setPpqPosition (std::floor (*info.getPpqPosition() * 1000.0) / 1000.0);
-        return true;
+        const char* what;
+        int blockSize;
     };
 
-    rig.playUntil (32.0);
-    rig.expectFourWholePasses();
+    for (const auto& c : { Case { "blocks of 250 samples", 250 }, Case { "blocks of 125 samples", 125 } })
+    {
+        SCOPED_TRACE (c.what);
+        const auto loop = eighthsLoopFrom (49.5);
+        TimingRig rig (c.blockSize, loop);
+        rig.host.transport.shapeReport = [] (PositionInfo& info)
+        {
+            info.setPpqPosition (std::floor (*info.getPpqPosition() * 1000.0) / 1000.0);
+            return true;
+        };
+
+        GapCounter gaps (loop, 8 * 960.0);
+        rig.playUntil (32.0, [&] (int) { gaps.blockStarts (*rig.host.transport.getPosition(), c.blockSize, TimingRig::rate); });
+
+        EXPECT_EQ (gaps.eventsInGaps, 4 * 32) << "every note-on and note-off of every pass falls in a gap, of "
+                                              << gaps.gaps;
+        rig.expectFourWholePasses();
+    }
 }
 
 // The transport's tempo rises inside every block while the block-start tempo is reported, so the
-// host's next position is ahead of where the reported tempo says the block ended.
+// host's next position is ahead of where the reported tempo says the block ended: by 0.003 ticks
+// for blocks of 480 samples rising by 4 bpm a second, by 0.47 ticks for blocks of 4096 rising by
+// 8. A controller on every tick puts events in those gaps.
 TEST (HostTimingTest, ATempoRampReportedAtTheBlockStartPlaysEveryNote)
 {
-    TimingRig rig;
-    rig.host.transport.setTempoRamp (4.0);
-    rig.playUntil (32.0);
+    struct Case
+    {
+        const char* what;
+        int blockSize;
+        double bpmPerSecond;
+        juce::String loop;
+        int leastEventsInGaps;
+    };
+
+    const Case cases[] = {
+        { "blocks of 480, 4 bpm a second", 480, 4.0, eighthsLoop(), 0 },
+        { "blocks of 4096, 8 bpm a second, controllers", 4096, 8.0, eighthsWithControllers(), 40 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TimingRig rig (c.blockSize, c.loop);
+        rig.host.transport.setTempoRamp (c.bpmPerSecond);
+
+        GapCounter gaps (c.loop, 8 * 960.0);
+        rig.playUntil (32.0, [&] (int) { gaps.blockStarts (*rig.host.transport.getPosition(), c.blockSize, TimingRig::rate); });
+        rig.stopAndEndNotes();
+
+        EXPECT_GE (gaps.eventsInGaps, c.leastEventsInGaps) << "in " << gaps.gaps << " gaps";
+
+        auto stats = statsOf (rig.host.getEvents(), TimingRig::rate);
+        EXPECT_NEAR (stats.noteOns, 64, 1);
+        for (int pitch = 60; pitch < 76; ++pitch)
+            EXPECT_GE (stats.perPitch[pitch], 4) << "pitch " << pitch;
+        rig.expectNotesOfTheirLength();
+        rig.expectBalanced (rig.host.getEvents());
+    }
+}
+
+// A gap across the loop's end with the loop's last event inside it, just before the end: the
+// event plays at the block's start, ahead of the first event of the next pass.
+TEST (HostTimingTest, AGapAcrossTheLoopEndPlaysTheLastEvent)
+{
+    TimingRig rig (480, "NOn:60:100:0|NOff:60:240|NOn:61:100:7000|NOff:61:7679.5");
+
+    // Blocks of 19.2 ticks from 6911.2 end at 7679.2 after forty; the host then reports 7680.2.
+    rig.host.transport.setPpqPosition ((7679.2 - 40 * 19.2) / 960.0);
+    rig.host.transport.play();
+    for (int i = 0; i < 40; ++i)
+        rig.processBlock();
+
+    rig.forward (1.0);
+    const auto firstBlock = rig.processBlock();
+
+    ASSERT_GE (firstBlock.size(), 2u);
+    EXPECT_TRUE (firstBlock[0].message.isNoteOff());
+    EXPECT_EQ (firstBlock[0].message.getNoteNumber(), 61);
+    EXPECT_EQ (firstBlock[0].offset, 0);
+    EXPECT_TRUE (firstBlock[1].message.isNoteOn());
+    EXPECT_EQ (firstBlock[1].message.getNoteNumber(), 60);
+    EXPECT_EQ (firstBlock[1].offset, 0);
+
+    rig.playUntil (22000.0 / 960.0);
     rig.stopAndEndNotes();
 
-    auto stats = statsOf (rig.host.getEvents(), TimingRig::rate);
-    EXPECT_NEAR (stats.noteOns, 64, 1);
-    for (int pitch = 60; pitch < 76; ++pitch)
-        EXPECT_GE (stats.perPitch[pitch], 4) << "pitch " << pitch;
+    // Note 61 from 7000 to where the host went on (7680.2, where its note-off played), note 60 from
+    // there to 240 ticks into the pass; then both as written.
+    const std::vector<double> expected { 680.2, 239.8, 679.5, 240.0 };
+    const auto lengths = rig.noteLengthsInTicks();
+    ASSERT_EQ (lengths.size(), expected.size());
+    for (size_t i = 0; i < lengths.size(); ++i)
+        EXPECT_NEAR (lengths[i], expected[i], 0.05) << "note " << i;
     rig.expectBalanced (rig.host.getEvents());
 }
 
@@ -284,8 +490,8 @@ TEST (HostPositionTest, PartialReportsPlayAsFullOnes)
         *last = {};
         const auto played = playWithSeek (c.shape);
 
-        ASSERT_EQ (played.size(), reference.size());
-        for (size_t i = 0; i < played.size(); ++i)
+        EXPECT_EQ (played.size(), reference.size());
+        for (size_t i = 0; i < std::min (played.size(), reference.size()); ++i)
         {
             EXPECT_EQ (played[i].note, reference[i].note) << i;
             EXPECT_EQ (played[i].on, reference[i].on) << i;

@@ -65,8 +65,8 @@ TEST (Rectangles, SplitsAsTheLayoutsNeedThem)
 
     for (const auto& c : cases)
     {
-        ASSERT_EQ (c.actual.size(), c.expected.size()) << c.what;
-        for (size_t i = 0; i < c.expected.size(); ++i)
+        EXPECT_EQ (c.actual.size(), c.expected.size()) << c.what;
+        for (size_t i = 0; i < std::min (c.actual.size(), c.expected.size()); ++i)
             EXPECT_EQ (c.actual[i], c.expected[i]) << c.what << ", part " << i << ": " << c.actual[i].toString();
     }
 }
@@ -262,7 +262,10 @@ TEST (Images, EveryImageIsDrawnAtItsSize)
     for (auto [name, w, h] : sizes)
     {
         const auto image = vx::Images::get (name);
-        ASSERT_TRUE (image.isValid()) << name;
+        EXPECT_TRUE (image.isValid()) << name;
+        if (! image.isValid())
+            continue;
+
         EXPECT_EQ (image.getWidth(), w) << name;
         EXPECT_EQ (image.getHeight(), h) << name;
         EXPECT_GT (countPixels (image, juce::Colours::white), 10) << name << " is drawn in white";

@@ -242,9 +242,12 @@ TEST_F (LoopPlayerTest, StopAndModeChangesEndEverySoundingNoteOnce)
         c.interrupt (f);
 
         const auto out = f.host.processBlock();
-        ASSERT_EQ (out.size(), 2u);
-        EXPECT_TRUE (out[0].message.isNoteOff() && out[1].message.isNoteOff());
-        EXPECT_EQ (out[0].offset, 0);
+        EXPECT_EQ (out.size(), 2u);
+        if (out.size() == 2u)
+        {
+            EXPECT_TRUE (out[0].message.isNoteOff() && out[1].message.isNoteOff());
+            EXPECT_EQ (out[0].offset, 0);
+        }
         EXPECT_TRUE (f.host.processBlock().empty()) << "and nothing more";
     }
 }

@@ -72,8 +72,11 @@ TEST (MidiFileReading, TakesTheFirstTrackAtNineHundredSixtyTicksPerQuarter)
         constexpr double onTick = 480.0;
         const auto bytes = midiFile ({ oneNote (60, onTick, onTick + 10) }, c.timeFormat, c.format);
         const auto read = MidiFiles::read (bytes.getData(), bytes.getSize());
-        ASSERT_TRUE (read.has_value()) << c.name;
-        EXPECT_EQ (noteOnTimes (*read), std::vector<double> { c.expectedOn }) << c.name;
+        EXPECT_TRUE (read.has_value()) << c.name;
+        if (read.has_value())
+        {
+            EXPECT_EQ (noteOnTimes (*read), std::vector<double> { c.expectedOn }) << c.name;
+        }
     }
 
     const auto twoTracks = midiFile ({ oneNote (60, 0, 10), oneNote (72, 0, 10) }, 960);

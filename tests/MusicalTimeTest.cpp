@@ -56,7 +56,7 @@ TEST (MusicalTime, EveryTimeSignatureGivesFiniteFields)
             {
                 const auto p = vx::musicalPosition (256, ppq, 133.0, 96000.0, d, n, 0);
                 SCOPED_TRACE (std::to_string (n) + "/" + std::to_string (d) + " at " + std::to_string (ppq));
-                ASSERT_TRUE (std::isfinite (p.positionInBar));
+                EXPECT_TRUE (std::isfinite (p.positionInBar));
                 EXPECT_GE (p.positionInBar, 0.0);
                 EXPECT_LT (p.positionInBar, (double) n + 1.0e-9);
                 EXPECT_GE (p.bar, 1);

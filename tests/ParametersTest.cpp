@@ -51,7 +51,9 @@ TEST_F (ParametersTest, EveryParameterHasItsIdNameRangeDefaultAndLabel)
     {
         SCOPED_TRACE (expected.id);
         auto* p = dynamic_cast<juce::AudioParameterFloat*> (parameters[expected.index]);
-        ASSERT_NE (p, nullptr) << "every parameter is a plain float parameter";
+        EXPECT_NE (p, nullptr) << "every parameter is a plain float parameter";
+        if (p == nullptr)
+            continue;
 
         EXPECT_EQ (p->getParameterID(), expected.id);
         EXPECT_EQ (p->getName (1024), expected.name);

@@ -168,8 +168,8 @@ TEST (PresetState, EveryParameterGetsAValuedChildAtItsDefault)
     {
         const auto& parameter = dynamic_cast<juce::RangedAudioParameter&> (*p);
         const auto child = state.getChildWithProperty ("id", parameter.paramID);
-        ASSERT_TRUE (child.hasProperty ("value")) << parameter.paramID;
-        if (parameter.paramID != "n.c")
+        EXPECT_TRUE (child.hasProperty ("value")) << parameter.paramID;
+        if (child.hasProperty ("value") && parameter.paramID != "n.c")
         {
             EXPECT_EQ ((double) child["value"], (double) parameter.convertFrom0to1 (parameter.getDefaultValue()))
                 << parameter.paramID;
@@ -363,13 +363,17 @@ TEST_F (PresetFileTest, TextIsReadWholeAndStrictly)
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.bytes.substr (0, 30));
         const auto file = folder.getChildFile ("text.txt");
         file.deleteFile();
-        ASSERT_TRUE (file.create());
-        ASSERT_TRUE (c.bytes.empty() || file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        const bool written = file.create() && (c.bytes.empty() || file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        EXPECT_TRUE (written);
+        if (! written)
+            continue;
+
         const auto text = vx::SafeFiles::readText (file, 99);
-        ASSERT_EQ (text.has_value(), c.text.has_value()) << c.bytes;
-        if (text.has_value())
+        EXPECT_EQ (text.has_value(), c.text.has_value()) << c.bytes;
+        if (text.has_value() && c.text.has_value())
         {
             EXPECT_EQ (*text, *c.text);
         }

@@ -249,12 +249,19 @@ TEST_F (PresetManagerTest, NamesBecomeSafeFileNamesInTheUserFolderAndKeepTheirTe
             continue;
         }
 
-        ASSERT_EQ (result, VXPresetManager2::SaveResult::saved) << c.name;
+        EXPECT_EQ (result, VXPresetManager2::SaveResult::saved) << c.name;
         // Joined by hand: getChildFile would read "~Pad" as a path in the home folder.
         const juce::File file (userPresets().getFullPathName() + "/" + c.fileName);
-        ASSERT_TRUE (file.existsAsFile()) << c.fileName;
-        EXPECT_EQ (vx::PresetFormat::read (file)->getStringAttribute ("presetname"), c.name);
+        EXPECT_TRUE (file.existsAsFile()) << c.fileName;
         EXPECT_EQ (manager->current().name, c.name);
+        if (const auto xml = vx::PresetFormat::read (file))
+        {
+            EXPECT_EQ (xml->getStringAttribute ("presetname"), c.name);
+        }
+        else
+        {
+            ADD_FAILURE() << c.fileName << " is not a preset";
+        }
     }
 
     for (const auto& file : presetFiles())
@@ -568,10 +575,16 @@ TEST_F (PresetManagerTest, AnOlderKeyIsTranslatedOnceThroughLoadSaveAndReload)
         manager->load (manager->find ("Keyed").index);
         EXPECT_EQ (params.getRawParameterValue ("key")->load(), (float) c.index);
 
-        ASSERT_EQ (manager->save ("Keyed", {}), VXPresetManager2::SaveResult::saved);
+        EXPECT_EQ (manager->save ("Keyed", {}), VXPresetManager2::SaveResult::saved);
         const auto saved = vx::PresetFormat::read (userPresets().getChildFile ("Keyed.vx3pre"));
+        EXPECT_NE (saved, nullptr);
+        if (saved == nullptr)
+            continue;
+
         EXPECT_EQ (saved->getStringAttribute ("version"), "3.0.5");
-        EXPECT_EQ (saved->getChildByAttribute ("id", "key")->getDoubleAttribute ("value", -1.0), (double) c.index);
+        const auto* key = saved->getChildByAttribute ("id", "key");
+        EXPECT_NE (key, nullptr);
+        EXPECT_EQ (key != nullptr ? key->getDoubleAttribute ("value", -1.0) : -1.0, (double) c.index);
 
         params.getParameter ("key")->setValueNotifyingHost (0.5f);
         manager->load (manager->find ("Keyed").index);
@@ -613,19 +626,23 @@ TEST_F (PresetManagerTest, NamesThatMakeTheSameFileNameKeepFilesOfTheirOwn)
         userPresets().deleteRecursively();
         const auto manager = makeManager();
 
-        ASSERT_EQ (manager->save (c.first, "first"), VXPresetManager2::SaveResult::saved);
-        ASSERT_EQ (manager->save (c.second, "second"), VXPresetManager2::SaveResult::saved);
-        ASSERT_EQ (manager->save (c.second, "second again"), VXPresetManager2::SaveResult::saved);
+        EXPECT_EQ (manager->save (c.first, "first"), VXPresetManager2::SaveResult::saved);
+        EXPECT_EQ (manager->save (c.second, "second"), VXPresetManager2::SaveResult::saved);
+        EXPECT_EQ (manager->save (c.second, "second again"), VXPresetManager2::SaveResult::saved);
 
         EXPECT_EQ (vx::SafeFiles::listFiles (userPresets(), ".vx3pre").size(), 2) << "the same name writes over its own file";
         const auto first = manager->find (c.first);
         const auto second = manager->find (c.second);
-        ASSERT_FALSE (first.isEmpty());
-        ASSERT_FALSE (second.isEmpty());
+        EXPECT_FALSE (first.isEmpty());
+        EXPECT_FALSE (second.isEmpty());
+        if (first.isEmpty() || second.isEmpty())
+            continue;
+
         EXPECT_NE (first.file, second.file);
         EXPECT_EQ (first.description, "first");
         EXPECT_EQ (second.description, "second again");
-        EXPECT_EQ (vx::PresetFormat::read (juce::File (second.file))->getStringAttribute ("presetname"), c.second);
+        const auto secondXml = vx::PresetFormat::read (juce::File (second.file));
+        EXPECT_EQ (secondXml != nullptr ? secondXml->getStringAttribute ("presetname") : juce::String ("<unreadable>"), c.second);
         EXPECT_EQ (manager->current().file, second.file);
     }
 }

@@ -277,8 +277,11 @@ TEST_F (ProcessorTest, UnusableTransportsReadAsStopped)
 
         p.queueLearnController (30);
         const auto out = h.processBlock();
-        ASSERT_EQ (out.size(), 1u) << "queued controllers go out as with a stopped transport";
-        EXPECT_EQ (out[0].message.getControllerNumber(), 30);
+        EXPECT_EQ (out.size(), 1u) << "queued controllers go out as with a stopped transport";
+        if (! out.empty())
+        {
+            EXPECT_EQ (out[0].message.getControllerNumber(), 30);
+        }
         EXPECT_EQ (p.getBarPhase(), 0.0f) << "the Freestyle step did not run";
         EXPECT_TRUE (h.audioWasFinite());
     }

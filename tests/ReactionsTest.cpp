@@ -198,17 +198,21 @@ TEST_F (ReactionsTest, GarbageInTheTreeLeavesAWorkingModel)
         processor.getStateInformation (saved);
         processor.setStateInformation (saved.getData(), (int) saved.getSize());
 
-        ASSERT_GE (notes().getChords().size(), 1);
+        EXPECT_GE (notes().getChords().size(), 1);
+        if (notes().getChords().size() < 1)
+            continue;
+
         set ("cc.1.c", 127.0f);
         set ("pitch.c", 127.0f);
         set ("l.q", 127.0f);
         const auto loop = generator().generateLoop (nullptr, 3);
 
+        int badBytes = 0;
         for (auto* holder : loop)
         {
             const auto* data = holder->message.getRawData();
-            ASSERT_LT (data[1], 128);
-            ASSERT_LT (data[2], 128);
+            badBytes += (data[1] < 128 ? 0 : 1) + (data[2] < 128 ? 0 : 1);
         }
+        EXPECT_EQ (badBytes, 0) << "data bytes of 128 or more";
     }
 }

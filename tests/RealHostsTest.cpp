@@ -1,6 +1,7 @@
 // What real hosts do that an ideal one does not: empty blocks with MIDI, prepareToPlay while
 // playing, state restored and saved on threads of their own, a restore racing a finished loop.
 #include "PlaybackFixture.h"
+#include "core/VXLoopHandOver.h"
 #include "core/VXStateChunk.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,8 @@ TEST (EmptyBlockTest, KeysReleasedInEmptyBlocksEndTheirNotesInEveryMode)
     for (int mode : { loopMode, freestyleMode, triggerMode })
         for (bool thru : { false, true })
         {
-            SCOPED_TRACE ("mode " + std::to_string (mode) + (thru ? ", thru" : ""));
+            const char* const modeNames[] = { "Loop", "Freestyle", "Trigger" };
+            SCOPED_TRACE (std::string (modeNames[mode]) + (thru ? " with thru" : ""));
             PlaybackFixture f;
             f.useLoop ("NOn:48:100:0|NOff:48:400", 1.0f);
             f.set ("loopMode", (float) mode);
@@ -71,9 +73,25 @@ TEST (EmptyBlockTest, KeysReleasedInEmptyBlocksEndTheirNotesInEveryMode)
             const auto next = f.host.processBlock();
             if (mode == triggerMode)
             {
-                ASSERT_FALSE (next.empty());
-                EXPECT_TRUE (next[0].message.isNoteOff());
-                EXPECT_EQ (next[0].offset, 0);
+                EXPECT_FALSE (next.empty());
+                if (! next.empty())
+                {
+                    EXPECT_TRUE (next[0].message.isNoteOff());
+                    EXPECT_EQ (next[0].offset, 0);
+                }
+            }
+
+            if (thru)
+            {
+                // The key's own note-off goes out at the start of the block after the empty one.
+                const auto keyOff = std::find_if (next.begin(), next.end(), [] (const EmittedEvent& e)
+                                                  { return e.message.isNoteOff() && e.message.getChannel() == 2
+                                                        && e.message.getNoteNumber() == 64; });
+                EXPECT_NE (keyOff, next.end()) << "the released key's note-off in the next block";
+                if (keyOff != next.end())
+                {
+                    EXPECT_EQ (keyOff->offset, 0);
+                }
             }
 
             for (int i = 0; i < 4; ++i)
@@ -172,20 +190,34 @@ TEST (RePrepareTest, AJumpKeepsAThruNoteDelayedBySwing)
 //==============================================================================
 namespace
 {
-/** Waits until the generator has finished a loop and queued it for the message thread, without
-    running the message thread. */
+/** Has the generator make a loop and returns once the loop has been offered, without running the
+    message thread: the hand-over holds the lock that setting the gate takes, so clearing the gate
+    after the gate was reached waits for the offer to be done. */
 void generateAndLeaveQueued (PlaybackFixture& f)
 {
+    juce::WaitableEvent reached;
+    f.generator().setHandOverGate ([&reached] { reached.signal(); });
     f.set ("generate", 1.0f);
     f.set ("generate", 0.0f);
-    std::this_thread::sleep_for (std::chrono::milliseconds (200));
-    for (int i = 0; i < 500 && f.processor.getLoopGenerator().isGenerating(); ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    EXPECT_TRUE (reached.wait (10000)) << "no loop was finished";
+    f.generator().setHandOverGate (nullptr);
 }
+
+/** Holds the generation thread at the hand-over of the loop it has finished until released. */
+struct HandOverLatch
+{
+    juce::WaitableEvent reached, released;
+
+    void hold()
+    {
+        reached.signal();
+        released.wait (10000);
+    }
+};
 } // namespace
 
 // A loop finished before a restore, a preset load or a sequence set by hand was built from the old
-// settings: it must not become current after them.
+// settings: it must not become current after them. Without a replacement the same loop does.
 TEST (StaleLoopTest, ALoopFinishedBeforeARestoreIsDropped)
 {
     struct Case
@@ -199,6 +231,7 @@ TEST (StaleLoopTest, ALoopFinishedBeforeARestoreIsDropped)
           { f.processor.setStateInformation (saved.getData(), (int) saved.getSize()); } },
         { "sequence set", [] (PlaybackFixture& f, const juce::MemoryBlock&)
           { f.processor.setCurrentSequence (vx::textToSequence ("NOn:50:100:0|NOff:50:100"), true); } },
+        { "nothing replaced", nullptr },
     };
 
     for (const auto& c : cases)
@@ -211,12 +244,153 @@ TEST (StaleLoopTest, ALoopFinishedBeforeARestoreIsDropped)
 
         f.set ("n.e", 100.0f);
         generateAndLeaveQueued (f);
-        c.replace (f, saved);
+        if (c.replace != nullptr)
+            c.replace (f, saved);
         vx::test::runPendingMessages();
+
+        if (c.replace == nullptr)
+        {
+            EXPECT_NE (f.processor.getParameterState().state["midiClip"].toString(), expectedClip)
+                << "the finished loop was waiting and becomes current";
+            EXPECT_EQ (f.processor.getSequenceHistory().size(), 2u);
+            continue;
+        }
 
         EXPECT_EQ (f.processor.getParameterState().state["midiClip"].toString(), expectedClip);
         EXPECT_EQ (vx::sequenceToText (f.processor.getCurrentSequence()), expectedClip);
         EXPECT_EQ (f.processor.getSequenceHistory().size(), std::string (c.what) == "restore" ? 1u : 2u);
+    }
+}
+
+// A run that began before a restore, a preset load or a sequence set by hand, and finished after
+// it, was built from the old settings: its loop is refused when offered. The run is held at its
+// hand-over while the state is replaced.
+TEST (StaleLoopTest, ARunBegunBeforeAReplacementAndFinishedAfterItIsRefused)
+{
+    const juce::String original ("NOn:50:100:0|NOff:50:100");
+
+    struct Case
+    {
+        const char* what;
+        // Replaces the state or the sequence; returns the clip that must then stay current.
+        std::function<juce::String (PlaybackFixture&, const juce::MemoryBlock& saved)> replace;
+        size_t history;
+    };
+
+    const Case cases[] = {
+        { "nothing replaced", nullptr, 2 },
+        { "restore on the message thread", [] (PlaybackFixture& f, const juce::MemoryBlock& saved)
+          {
+              f.processor.setStateInformation (saved.getData(), (int) saved.getSize());
+              return clipOf (saved);
+          }, 1 },
+        { "restore on a host thread", [] (PlaybackFixture& f, const juce::MemoryBlock& saved)
+          {
+              std::thread host ([&] { f.processor.setStateInformation (saved.getData(), (int) saved.getSize()); });
+              host.join();
+              return clipOf (saved);
+          }, 1 },
+        { "preset load", [] (PlaybackFixture& f, const juce::MemoryBlock&)
+          {
+              auto& presets = f.processor.getPresetManager();
+              EXPECT_EQ (presets.save ("Stale Loop Check", {}), vx::VXPresetManager2::SaveResult::saved);
+              const auto preset = presets.find ("Stale Loop Check");
+              EXPECT_FALSE (preset.isEmpty());
+              presets.load (preset.index);
+              juce::File (preset.file).deleteFile();
+              return f.processor.getParameterState().state["midiClip"].toString();
+          }, 1 },
+        { "sequence set", [] (PlaybackFixture& f, const juce::MemoryBlock&)
+          {
+              f.processor.setCurrentSequence (vx::textToSequence ("NOn:52:100:0|NOff:52:100"), true);
+              return juce::String ("NOn:52:100:0|NOff:52:100");
+          }, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PlaybackFixture f;
+        f.useLoop (original, 4.0f);
+        const auto saved = saveState (f.processor);
+        f.set ("n.e", 100.0f);
+
+        HandOverLatch latch;
+        f.generator().setHandOverGate ([&latch] { latch.hold(); });
+        f.set ("generate", 1.0f);
+        f.set ("generate", 0.0f);
+        const bool held = latch.reached.wait (10000);
+        EXPECT_TRUE (held) << "the run never reached its hand-over";
+
+        const auto kept = c.replace != nullptr && held ? c.replace (f, saved) : juce::String();
+
+        // Clearing the gate waits for the hand-over the release lets go on.
+        latch.released.signal();
+        f.generator().setHandOverGate (nullptr);
+        vx::test::runPendingMessages();
+
+        if (! held)
+            continue;
+
+        const auto clip = f.processor.getParameterState().state["midiClip"].toString();
+        if (c.replace == nullptr)
+        {
+            EXPECT_NE (clip, original) << "the loop of a run nothing replaced becomes current";
+        }
+        else
+        {
+            EXPECT_EQ (clip, kept) << "a loop begun before the replacement became current";
+        }
+
+        EXPECT_EQ (vx::sequenceToText (f.processor.getCurrentSequence()), clip);
+        EXPECT_EQ (f.processor.getSequenceHistory().size(), c.history);
+    }
+}
+
+// The hand-over's own rule: a loop is offered and taken only when no epoch began after its run
+// started; one waiting when an epoch begins is dropped.
+TEST (StaleLoopTest, TheHandOverRefusesLoopsOfRunsBegunBeforeTheEpoch)
+{
+    enum Step { runStarts, newEpoch, offer };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<Step> steps;
+        bool accepted;
+        size_t taken;
+    };
+
+    const Case cases[] = {
+        { "run starts, offer", { runStarts, offer }, true, 1 },
+        { "run starts, new epoch, offer", { runStarts, newEpoch, offer }, false, 0 },
+        { "new epoch, run starts, offer", { newEpoch, runStarts, offer }, true, 1 },
+        { "run starts, offer, new epoch", { runStarts, offer, newEpoch }, true, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        vx::LoopHandOver handOver;
+        std::optional<bool> accepted;
+
+        for (auto step : c.steps)
+        {
+            if (step == runStarts)
+                handOver.runStarting();
+            else if (step == newEpoch)
+                handOver.startNewEpoch();
+            else
+                accepted = handOver.offer (vx::textToSequence ("NOn:50:100:0|NOff:50:100"));
+        }
+
+        EXPECT_EQ (accepted, std::optional<bool> (c.accepted));
+        const auto taken = handOver.takeWaiting();
+        EXPECT_EQ (taken.size(), c.taken);
+        if (! taken.empty())
+        {
+            EXPECT_EQ (taken.front().text, "NOn:50:100:0|NOff:50:100");
+        }
     }
 }
 
@@ -295,9 +469,12 @@ TEST (HostThreadStateTest, ASaveRightAfterAPitchClassEditKeepsIt)
             f.processor.getStateInformation (saved);
 
         auto xml = vx::StateChunk::read (saved.getData(), (int) saved.getSize());
-        ASSERT_NE (xml, nullptr);
+        EXPECT_NE (xml, nullptr);
+        if (xml == nullptr)
+            continue;
+
         const auto weights = juce::StringArray::fromTokens (xml->getStringAttribute ("chord.0"), "|", "");
-        ASSERT_GE (weights.size(), 12);
+        EXPECT_GE (weights.size(), 12);
         EXPECT_EQ (weights[6], "100") << xml->getStringAttribute ("chord.0");
     }
 }

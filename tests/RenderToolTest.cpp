@@ -147,10 +147,13 @@ TEST (RenderTool, RendersEveryModeWithSettingsAndInput)
                                          "--block-size", "128", "--sample-rate", "44100", "--set", "looplength=6",
                                          "--set", "l.sq=100", "--set", "swingamount=0.6", "--set", "thru=0",
                                          "--input", input.getFullPathName(), "--output", out.getFullPathName() });
-        ASSERT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_EQ (result.exitCode, 0) << result.output;
 
         const auto midi = readMidi (out);
-        ASSERT_NE (midi, nullptr);
+        EXPECT_NE (midi, nullptr);
+        if (midi == nullptr)
+            continue;
+
         const int notes = balancedNotes (*midi->getTrack (0));
         EXPECT_EQ (notes > 0, juce::String (mode) != "off") << notes;
         if (juce::String (mode) == "trigger")
@@ -273,15 +276,18 @@ TEST (RenderTool, APresetKeepsItsTimeSignatureUnlessTheOptionIsGiven)
         auto args = juce::StringArray { "--preset", preset.getFullPathName(), "--bars", "4", "--output", out.getFullPathName() };
         args.addArray (c.extra);
         const auto result = runRender (args);
-        ASSERT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_EQ (result.exitCode, 0) << result.output;
         const auto midi = readMidi (out);
-        ASSERT_NE (midi, nullptr);
+        EXPECT_NE (midi, nullptr);
+        if (midi == nullptr)
+            continue;
 
         juce::MidiMessageSequence signatures;
         midi->findAllTimeSigEvents (signatures);
-        ASSERT_EQ (signatures.getNumEvents(), 1);
+        EXPECT_EQ (signatures.getNumEvents(), 1);
         int numerator = 0, denominator = 0;
-        signatures.getEventPointer (0)->message.getTimeSignatureInfo (numerator, denominator);
+        if (signatures.getNumEvents() > 0)
+            signatures.getEventPointer (0)->message.getTimeSignatureInfo (numerator, denominator);
         EXPECT_EQ (numerator, c.numerator);
         EXPECT_EQ (denominator, c.denominator);
 
@@ -289,7 +295,7 @@ TEST (RenderTool, APresetKeepsItsTimeSignatureUnlessTheOptionIsGiven)
         auto ticks = noteOnTicks (*midi);
         const auto end = 4 * c.numerator * 3840.0 / c.denominator - 1.0;
         ticks.erase (std::remove_if (ticks.begin(), ticks.end(), [end] (double t) { return t >= end; }), ticks.end());
-        ASSERT_EQ ((int) ticks.size(), c.notes);
+        EXPECT_EQ ((int) ticks.size(), c.notes);
         for (size_t i = 0; i < ticks.size(); ++i)
             EXPECT_NEAR (ticks[i], (double) i * 480.0, 1.0) << i;
     }
@@ -319,7 +325,7 @@ TEST (RenderTool, TheModeComesFromTheOptionsGivenOrThePresetAndAConflictIsAnErro
         SCOPED_TRACE (args.joinIntoString (" "));
 
         const auto result = runRender (args);
-        ASSERT_EQ (result.exitCode, c.exitCode) << result.output;
+        EXPECT_EQ (result.exitCode, c.exitCode) << result.output;
 
         if (c.exitCode != 0)
         {
@@ -329,8 +335,11 @@ TEST (RenderTool, TheModeComesFromTheOptionsGivenOrThePresetAndAConflictIsAnErro
         }
 
         const auto midi = readMidi (out);
-        ASSERT_NE (midi, nullptr);
-        EXPECT_EQ (noteOnTicks (*midi).empty(), ! c.plays);
+        EXPECT_NE (midi, nullptr);
+        if (midi != nullptr)
+        {
+            EXPECT_EQ (noteOnTicks (*midi).empty(), ! c.plays);
+        }
     }
 }
 

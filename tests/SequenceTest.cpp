@@ -310,7 +310,10 @@ TEST (SequenceText, TicksReadAsTheNumberReaderReadsThem)
     {
         const auto parsed = vx::textToSequence ("CC:1:2:" + juce::String (tick) + "|NOff:60:" + juce::String (tick));
         const auto expected = juce::jlimit (-1.0e9, 1.0e9, juce::CharacterFunctions::getDoubleValue (juce::CharPointer_UTF8 (tick)));
-        ASSERT_EQ (parsed.getNumEvents(), 2) << tick;
+        EXPECT_EQ (parsed.getNumEvents(), 2) << tick;
+        if (parsed.getNumEvents() != 2)
+            continue;
+
         EXPECT_EQ (parsed.getEventTime (0), expected) << tick;
         EXPECT_EQ (parsed.getEventTime (1), expected) << tick;
     }
@@ -338,8 +341,8 @@ TEST (SequenceOrder, CopiesPairNotesAsTheFrameworkDoes)
         source.updateMatchedPairs();
 
         const auto copy = vx::copySequence (source);
-        ASSERT_EQ (copy.getNumEvents(), source.getNumEvents());
-        for (int i = 0; i < source.getNumEvents(); ++i)
+        EXPECT_EQ (copy.getNumEvents(), source.getNumEvents()) << length;
+        for (int i = 0; i < std::min (copy.getNumEvents(), source.getNumEvents()); ++i)
         {
             EXPECT_EQ (copy.getEventPointer (i)->message.getDescription(), source.getEventPointer (i)->message.getDescription());
             EXPECT_EQ (copy.getIndexOfMatchingKeyUp (i), source.getIndexOfMatchingKeyUp (i)) << length << " at " << i;

@@ -76,10 +76,13 @@ TEST (SnapshotTool, EveryScenarioMatchesItsReferenceImage)
     {
         const auto output = vx::test::testRoot().getChildFile ("snapshots").getChildFile (name + ".png");
         const auto run = runSnapshot ({ "--scenario", name, "--output", output.getFullPathName() });
-        ASSERT_EQ (run.exitCode, 0) << name << ": " << run.output;
+        EXPECT_EQ (run.exitCode, 0) << name << ": " << run.output;
 
         const auto actual = juce::ImageFileFormat::loadFrom (output);
-        ASSERT_TRUE (actual.isValid()) << name;
+        EXPECT_TRUE (actual.isValid()) << name;
+        if (! actual.isValid())
+            continue;
+
         if (auto size = sizes.find (name); size != sizes.end())
         {
             EXPECT_EQ (juce::Point<int> (actual.getWidth(), actual.getHeight()), size->second) << name;
@@ -87,9 +90,14 @@ TEST (SnapshotTool, EveryScenarioMatchesItsReferenceImage)
 
         const auto referenceFile = referenceFolder().getChildFile (name + ".png");
         const auto reference = juce::ImageFileFormat::loadFrom (referenceFile);
-        ASSERT_TRUE (reference.isValid()) << "no reference image " << referenceFile.getFullPathName()
+        EXPECT_TRUE (reference.isValid()) << "no reference image " << referenceFile.getFullPathName()
                                           << " (scripts/update-snapshots.sh makes it)";
-        ASSERT_EQ (actual.getBounds(), reference.getBounds()) << name;
+        if (! reference.isValid())
+            continue;
+
+        EXPECT_EQ (actual.getBounds(), reference.getBounds()) << name;
+        if (actual.getBounds() != reference.getBounds())
+            continue;
 
         // A few pixels may differ by rounding in the renderer; a changed picture differs in many.
         juce::Image diff;

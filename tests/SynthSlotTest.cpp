@@ -53,7 +53,7 @@ TEST_F (SynthSlotTest, LoadFailuresLeaveTheSlotEmpty)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        ASSERT_NE (loadTestInstrument(), nullptr);
+        EXPECT_NE (loadTestInstrument(), nullptr);
 
         EXPECT_FALSE (c.load (processor));
         EXPECT_EQ (processor.getSynthSlot().getInstance(), nullptr);

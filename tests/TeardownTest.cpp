@@ -227,7 +227,15 @@ TEST (TeardownTest, AnInstanceDeletedOnAHostThreadWaitsForTheCallbackItIsIn)
         rig.latch.armed = true;
         row.arm (rig);
         row.trigger (rig);
-        ASSERT_TRUE (rig.latch.reached.wait (10000)) << "the callback was never reached";
+        const bool reached = rig.latch.reached.wait (10000);
+        EXPECT_TRUE (reached) << "the callback was never reached";
+        if (! reached)
+        {
+            // Nothing may stop in the latch once the rig is gone.
+            rig.latch.armed = false;
+            rig.latch.released.signal();
+            continue;
+        }
 
         std::atomic<bool> deleted { false };
         std::thread host ([&]

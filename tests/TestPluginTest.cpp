@@ -78,12 +78,15 @@ TEST (TestPluginsTest, BundlesDescribeWhatTheyHold)
     {
         SCOPED_TRACE (row.bundle);
         const auto types = typesIn (row.bundle);
-        ASSERT_EQ ((size_t) types.size(), row.namesAndInstrument.size());
+        EXPECT_EQ ((size_t) types.size(), row.namesAndInstrument.size());
 
         for (auto& [name, isInstrument] : row.namesAndInstrument)
         {
             const auto* found = std::find_if (types.begin(), types.end(), [&] (auto* t) { return t->name == name; });
-            ASSERT_NE (found, types.end()) << name;
+            EXPECT_NE (found, types.end()) << name;
+            if (found == types.end())
+                continue;
+
             EXPECT_EQ ((*found)->isInstrument, isInstrument) << name;
             EXPECT_EQ ((*found)->numOutputChannels, 2) << name;
             EXPECT_EQ ((*found)->category, isInstrument ? "Instrument|Synth" : "Fx") << name;
