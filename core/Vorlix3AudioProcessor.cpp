@@ -275,11 +275,14 @@ void Vorlix3AudioProcessor::setStateInformation (const void* data, int sizeInByt
     // Parsed here; the tree is replaced on the message thread, which owns it. The parameters take
     // their values now, as hosts read them right after the restore (JUCE's VST3 wrapper copies them
     // to its controller); the replacement then finds them in place.
-    forEachParameterIn (restored.tree, [] (juce::RangedAudioParameter& parameter, juce::ValueTree& child)
     {
-        if (const auto value = (float) child.getProperty ("value"); parameter.convertFrom0to1 (parameter.getValue()) != value)
-            parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
-    });
+        const auto pullsHeld = noteCreator.holdLegatoPullsForRestore();
+        forEachParameterIn (restored.tree, [] (juce::RangedAudioParameter& parameter, juce::ValueTree& child)
+        {
+            if (const auto value = (float) child.getProperty ("value"); parameter.convertFrom0to1 (parameter.getValue()) != value)
+                parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+        });
+    }
 
     stateExchange.postRestore (std::move (restored));
     triggerAsyncUpdate();

@@ -258,6 +258,8 @@ void NoteCreator::pitchClassChanged (int pitchClass, int weight)
 
 void NoteCreator::applyPendingLegatoPulls()
 {
+    const std::lock_guard<std::mutex> hold (legatoPullLock);
+
     for (size_t bound = 0; bound < 2; ++bound)
     {
         const auto value = pendingLegatoPull[bound].exchange (-1.0f);
@@ -267,6 +269,16 @@ void NoteCreator::applyPendingLegatoPulls()
         if (value >= 0.0f && parameter != nullptr && legatoLow.load() > legatoHigh.load())
             parameter->setValueNotifyingHost (value / 127.0f);
     }
+}
+
+std::unique_lock<std::mutex> NoteCreator::holdLegatoPullsForRestore()
+{
+    std::unique_lock<std::mutex> hold (legatoPullLock);
+
+    for (auto& pull : pendingLegatoPull)
+        pull.store (-1.0f);
+
+    return hold;
 }
 
 void NoteCreator::flushPendingChordEdits()

@@ -7,6 +7,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <mutex>
+
 namespace vx
 {
 /** Decides the notes of a step from the probability controls: how many at once, their pitches
@@ -48,6 +50,10 @@ public:
         from inside a parameter's notification. */
     void applyPendingLegatoPulls();
 
+    /** Held by a restore while it sets the parameters on a host's thread: a pull asked for
+        before the restore is dropped, and none is applied while the restored values go in. */
+    std::unique_lock<std::mutex> holdLegatoPullsForRestore();
+
     /** Writes pending chord 0 edits made on other threads (the timer does this on its own). */
     void flushPendingChordEdits();
 
@@ -86,6 +92,8 @@ private:
 
     // A pull of the low (0) or high (1) legato bound waiting for the timer, or -1.
     std::array<std::atomic<float>, 2> pendingLegatoPull { -1.0f, -1.0f };
+    // Never taken on the audio thread, which only stores pulls.
+    std::mutex legatoPullLock;
     ChordList chords;
 
     // Pitch-class weights not yet in "chord.0", or noPendingWeight.
