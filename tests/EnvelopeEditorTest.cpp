@@ -136,6 +136,7 @@ TEST_F (EnvelopeEditorTest, DraggingRedrawsButTheTreeIsWrittenOnRelease)
     PropertyWrites nodeWrites (root(), "v.n"), weightWrites (root(), "v.w");
     const auto pathBefore = envelope().getPolyline().getBounds();
 
+    EXPECT_TRUE (envelope().isOpaque()) << "its repaints stop at the envelope";
     dragSquare (0, { 20, -40 }, false);
     EXPECT_EQ (nodeWrites.count, 0);
     EXPECT_EQ (weightWrites.count, 0);

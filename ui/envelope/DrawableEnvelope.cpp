@@ -15,6 +15,9 @@ DrawableEnvelope::DrawableEnvelope()
       saveWindow (std::make_unique<SaveWindow> (*this))
 {
     setComponentID ("envelope");
+
+    // It fills its whole area, so a node being dragged repaints the envelope and nothing behind it.
+    setOpaque (true);
     addChildComponent (*saveWindow);
     refreshCurveList();
 }
