@@ -63,6 +63,19 @@ set(VX3_PRODUCT_SOURCES
     ui/widgets/TextButtonDifferent.cpp
     ui/widgets/ImageButtonBorder.cpp
     ui/widgets/MomentaryButton.cpp
+    ui/widgets/ParameterSlider.cpp
+    ui/envelope/NodeConstrainer.cpp
+    ui/envelope/DraggableNode.cpp
+    ui/envelope/DrawableEnvelope.cpp
+    ui/envelope/DrawableEnvelopeSaveWindow.cpp
+    ui/envelope/EnvelopeWrapper.cpp
+    ui/selectors/VXSelector.cpp
+    ui/selectors/SliderColumnsSelector.cpp
+    ui/selectors/LengthSelector.cpp
+    ui/selectors/OctaveSelector.cpp
+    ui/selectors/PolySelector.cpp
+    ui/selectors/VelocitySelector.cpp
+    ui/selectors/SelectorSelector.cpp
     ui/shell/EditorLayout.cpp
     ui/shell/EditorShell.cpp
     ui/shell/HostDisplay.cpp

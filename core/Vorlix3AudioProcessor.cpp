@@ -476,9 +476,16 @@ void Vorlix3AudioProcessor::followHostTimeSignature()
         state.setProperty ("nume", n, nullptr);
 }
 
-void Vorlix3AudioProcessor::queueLearnController (int controllerNumber)
+bool Vorlix3AudioProcessor::queueLearnController (int controllerNumber)
 {
-    queuedLearnControllers.push (controllerNumber);
+    // The audio thread empties the queue only while the host is stopped; a request that finds it
+    // full is dropped rather than waited for.
+    if (queuedLearnControllers.push (controllerNumber))
+        return true;
+
+    juce::Logger::writeToLog ("ERROR: Couldn't queue controller " + juce::String (controllerNumber)
+                              + " for MIDI learn: the queue is full or the number is not a controller");
+    return false;
 }
 
 void Vorlix3AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)

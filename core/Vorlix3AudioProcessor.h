@@ -74,8 +74,9 @@ public:
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
     /** Queues a controller (value 10) to be sent in the first block with a stopped transport.
-        Message thread only. */
-    void queueLearnController (int controllerNumber);
+        Message thread only; never waits for the audio thread. A full queue or a number outside
+        0 ... 127 drops the request with a log line and returns false. */
+    bool queueLearnController (int controllerNumber);
 
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
 

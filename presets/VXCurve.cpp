@@ -47,12 +47,25 @@ double clampCoordinate (double value) noexcept
     return std::isfinite (value) ? juce::jlimit (0.0, 1.0, value) : 0.0;
 }
 
-CurveNode snapToArea (CurveNode node, CurveArea area)
+juce::Point<int> squareOf (CurveNode node, CurveArea area)
 {
     constexpr double half = CurveArea::nodeSize * 0.5;
-    const auto left = std::trunc (area.width * node.x - half);
-    const auto top = std::trunc (area.height * node.y - half);
-    return { (left + half) / area.width, (top + half) / area.height };
+    return { (int) std::round (area.width * clampCoordinate (node.x) - half),
+             (int) std::round (area.height * clampCoordinate (node.y) - half) };
+}
+
+CurveNode nodeOfSquare (juce::Point<int> topLeft, CurveArea area)
+{
+    constexpr double half = CurveArea::nodeSize * 0.5;
+    if (area.width <= 0 || area.height <= 0)
+        return {};
+
+    return { (topLeft.x + half) / area.width, (topLeft.y + half) / area.height };
+}
+
+CurveNode snapToArea (CurveNode node, CurveArea area)
+{
+    return nodeOfSquare (squareOf (node, area), area);
 }
 
 std::vector<float> sampleHeights (const CurveNodes& nodes, CurveArea area)
@@ -63,12 +76,7 @@ std::vector<float> sampleHeights (const CurveNodes& nodes, CurveArea area)
         return heights;
 
     constexpr int half = CurveArea::nodeSize / 2;
-    auto centreOf = [&area] (const CurveNode& n)
-    {
-        const auto left = (int) std::trunc (area.width * clampCoordinate (n.x) - half);
-        const auto top = (int) std::trunc (area.height * clampCoordinate (n.y) - half);
-        return juce::Point<float> ((float) (left + half), (float) (top + half));
-    };
+    auto centreOf = [&area] (const CurveNode& n) { return (squareOf (n, area) + juce::Point<int> (half, half)).toFloat(); };
 
     juce::Path path;
     path.startNewSubPath (0.0f, centreOf (nodes.front()).y);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <vector>
 
@@ -33,6 +34,13 @@ static constexpr int numWeights = 127;
 
 /** More nodes than a curve area has pixels make no sense; text with more is cut there. */
 static constexpr size_t maxNodes = 4096;
+
+/** The top-left corner of the square that shows a node. Rounded, not truncated: a node read back
+    from its square, (left + S / 2) / W, lands on the same square again at any area size. */
+juce::Point<int> squareOf (CurveNode node, CurveArea area);
+
+/** The node a square at this top-left corner shows. */
+CurveNode nodeOfSquare (juce::Point<int> topLeft, CurveArea area);
 
 /** A node moved to the pixel square the editor would show it in, and read back from there. */
 CurveNode snapToArea (CurveNode node, CurveArea area);

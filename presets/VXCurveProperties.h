@@ -14,8 +14,9 @@ struct CurveProperties
     static juce::Identifier weightsId (const juce::String& prefix) { return prefix + ".w"; }
 
     /** Stores an edited curve: its weights first, then its nodes, without telling excluded (the
-        editor that made the change) about the nodes. */
-    static void write (juce::ValueTree root, const juce::String& prefix, const CurveNodes& nodes, CurveArea area,
+        editor that made the change) about the nodes. Writes nothing, and returns false, when there
+        are no nodes or the area has no size. */
+    static bool write (juce::ValueTree root, const juce::String& prefix, const CurveNodes& nodes, CurveArea area,
                        juce::ValueTree::Listener* excluded = nullptr);
 
     /** The stored nodes; none when the property is missing or unreadable. */

@@ -268,3 +268,83 @@ TEST_F (CurveLibraryTest, AMissingFileIsAnUnknownCurve)
     vx::CurveEntry outside { 99, "passwd", juce::File ("/etc/passwd"), true };
     EXPECT_TRUE (vx::CurveLibrary::load (outside).problem.has_value());
 }
+
+namespace
+{
+// The curve areas the editor shows: the velocity curve and the controller lanes at the two window
+// heights.
+const CurveArea editorAreas[] = { { 444, 163 }, { 444, 167 }, { 444, 138 }, { 444, 142 } };
+} // namespace
+
+TEST (CurveSquares, EveryPixelPositionReadsBackOntoItsOwnSquare)
+{
+    constexpr int half = CurveArea::nodeSize / 2;
+
+    for (const auto area : editorAreas)
+    {
+        int xMisses = 0, yMisses = 0;
+
+        for (int left = -half; left <= area.width - half; ++left)
+        {
+            const auto node = Curve::nodeOfSquare ({ left, 0 }, area);
+            if (Curve::squareOf (node, area).x != left)
+                ++xMisses;
+        }
+
+        for (int top = -half; top <= area.height - half; ++top)
+        {
+            const auto node = Curve::nodeOfSquare ({ 0, top }, area);
+            if (Curve::squareOf (node, area).y != top)
+                ++yMisses;
+        }
+
+        EXPECT_EQ (xMisses, 0) << area.width << " x " << area.height;
+        EXPECT_EQ (yMisses, 0) << area.width << " x " << area.height;
+    }
+}
+
+TEST (CurveSquares, SampledHeightsUseTheSquaresTheEditorShows)
+{
+    // A node read back from its square samples at that square's centre: one node on row `top`
+    // gives the height 1 - (top + 5) / H everywhere.
+    for (const auto area : editorAreas)
+    {
+        for (int top = -5; top <= area.height - 5; ++top)
+        {
+            const auto node = Curve::nodeOfSquare ({ 200, top }, area);
+            const auto heights = Curve::sampleHeights ({ node }, area);
+            ASSERT_EQ (heights.size(), 127u);
+            EXPECT_FLOAT_EQ (heights.front(), 1.0f - (float) (top + 5) / (float) area.height)
+                << area.height << " row " << top;
+        }
+    }
+}
+
+TEST (CurveProperties, NoNodesOrNoAreaLeaveTheStoredCurveAlone)
+{
+    juce::ValueTree root ("PluginTree");
+    root.setProperty ("v.w", "[1, 2, 3]", nullptr);
+    root.setProperty ("v.n", "[[0, 1]]", nullptr);
+
+    struct Case
+    {
+        const char* name;
+        CurveNodes nodes;
+        CurveArea area;
+    };
+    const Case cases[] = {
+        { "no nodes", {}, { 444, 163 } },
+        { "zero width", { { 0.5, 0.5 } }, { 0, 163 } },
+        { "zero height", { { 0.5, 0.5 } }, { 444, 0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE (vx::CurveProperties::write (root, "v", c.nodes, c.area)) << c.name;
+        EXPECT_EQ (root["v.w"].toString(), "[1, 2, 3]") << c.name;
+        EXPECT_EQ (root["v.n"].toString(), "[[0, 1]]") << c.name;
+    }
+
+    EXPECT_TRUE (vx::CurveProperties::write (root, "v", { { 0.0, 1.0 }, { 1.0, 0.0 } }, { 444, 163 }));
+    EXPECT_EQ (root["v.w"].toString(), Curve::weightsToText (risingThenTop()));
+}

@@ -1,5 +1,6 @@
 #include "VXSnapshotScenarios.h"
 #include "host/VXMessagePump.h"
+#include "ui/envelope/DrawableEnvelopeSaveWindow.h"
 
 namespace vx::snapshot
 {
@@ -77,6 +78,35 @@ void Session::click (const juce::String& id)
     settle (60);
 }
 
+namespace
+{
+SelectorSelector& parametersPanel (Session& s) { return dynamic_cast<SelectorSelector&> (s.child ("parameters")); }
+
+void setParameter (Session& s, const juce::String& id, float value)
+{
+    auto* parameter = s.processor.getParameterState().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** A tab of the Parameters section on show, with weights a musician might have set. */
+void showParameters (Session& s, int tab)
+{
+    const std::pair<const char*, float> weights[] = {
+        { "l.sq", 60.0f },  { "l.q", 127.0f },    { "l.qd", 35.0f },   { "l.c", 90.0f },     { "l.m", 20.0f },
+        { "l.rest", 25.0f }, { "l.leg.low", 70.0f }, { "l.leg.high", 110.0f }, { "o.2", 30.0f }, { "o.3", 100.0f },
+        { "o.4", 127.0f },  { "o.5", 64.0f },     { "p.1", 127.0f },   { "p.2", 80.0f },     { "p.3", 45.0f },
+        { "p.4", 20.0f },   { "p.6", 8.0f },
+    };
+    for (auto [id, value] : weights)
+        setParameter (s, id, value);
+
+    s.processor.getParameterState().state.setProperty (
+        "v.n", "[[0, 0.9], [0.2, 0.35], [0.45, 0.1], [0.7, 0.55], [1, 0.8]]", nullptr);
+    parametersPanel (s).showTab (tab);
+    s.settle();
+}
+} // namespace
+
 const std::vector<Scenario>& scenarios()
 {
     static const std::vector<Scenario> all {
@@ -104,6 +134,28 @@ const std::vector<Scenario>& scenarios()
         { "preset-browser", "the preset list open below the top bar", [] (Session& s) { s.click ("presetName"); } },
         { "side-menu", "the settings menu open from the cog", [] (Session& s) { s.click ("cog"); } },
         { "save-as", "the Save As dialog", [] (Session& s) { s.click ("saveAs"); } },
+        { "parameters-velocity", "the velocity curve with five nodes",
+          [] (Session& s) { showParameters (s, SelectorSelector::velocityTab); } },
+        { "parameters-octave", "the octave weights, captions -2 ... 7",
+          [] (Session& s) { showParameters (s, SelectorSelector::octaveTab); } },
+        { "parameters-poly", "the polyphony weights 1 ... 16", [] (Session& s) { showParameters (s, SelectorSelector::polyTab); } },
+        { "parameters-length", "the note lengths, rest and legato range with their symbols",
+          [] (Session& s) { showParameters (s, SelectorSelector::lengthTab); } },
+        { "parameters-trigger", "Trigger mode: the tabs it does not use greyed out, the length selector still shown",
+          [] (Session& s)
+          {
+              showParameters (s, SelectorSelector::lengthTab);
+              setParameter (s, "loopMode", (float) Vorlix3AudioProcessor::modeTrigger);
+              parametersPanel (s).updateTabsForMode();
+          } },
+        { "curve-name", "the curve-name window over the velocity curve",
+          [] (Session& s)
+          {
+              showParameters (s, SelectorSelector::velocityTab);
+              auto& envelope = parametersPanel (s).getVelocitySelector().getWrapper().getEnvelope();
+              envelope.handleBackgroundMenuResult (DrawableEnvelope::saveCurveId, {}, {});
+              envelope.getSaveWindow().getNameEditor().setText ("Soft Hill");
+          } },
     };
     return all;
 }

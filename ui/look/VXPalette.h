@@ -29,4 +29,6 @@ inline const juce::Colour previewNote { sequenceAccent };
 inline const juce::Colour previewGrid { 0x14ffffff };
 inline const juce::Colour hint { 0xff808080 };
 inline const juce::Colour transportBar { 0xff2d2d2d };
+
+inline const juce::Colour envelopeBorder { 0xffa1a1a1 };
 } // namespace vx::palette

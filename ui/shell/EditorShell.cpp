@@ -38,6 +38,7 @@ EditorShell::EditorShell (Vorlix3AudioProcessor& p, juce::AudioProcessorValueTre
     : usableDisplayHeight (firstDisplayHeight),
       processor (p),
       presets (p.getPresetManager()),
+      parametersSection (p, state),
       sequenceSection (p, state),
       presetBrowser (p.getPresetManager()),
       saveDialog (p.getPresetManager()),

@@ -1,0 +1,47 @@
+#include "ui/envelope/EnvelopeWrapper.h"
+#include "presets/VXCurveProperties.h"
+
+EnvelopeWrapper::EnvelopeWrapper (juce::AudioProcessorValueTreeState& s, const juce::String& curvePrefix)
+    : state (s),
+      prefix (curvePrefix),
+      nodesId (vx::CurveProperties::nodesId (curvePrefix)),
+      weightsId (vx::CurveProperties::weightsId (curvePrefix))
+{
+    addAndMakeVisible (envelope);
+    envelope.addChangeListener (this);
+    state.state.addListener (this);
+}
+
+EnvelopeWrapper::~EnvelopeWrapper()
+{
+    state.state.removeListener (this);
+    envelope.removeChangeListener (this);
+}
+
+void EnvelopeWrapper::resized()
+{
+    envelope.setBounds (getLocalBounds());
+    readNodes();
+}
+
+void EnvelopeWrapper::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    if (vx::CurveProperties::write (state.state, prefix, envelope.nodes(), envelope.getSquareArea(), this))
+        sendChangeMessage();
+}
+
+void EnvelopeWrapper::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (property == nodesId && tree == state.state)
+        readNodes();
+}
+
+void EnvelopeWrapper::valueTreeRedirected (juce::ValueTree&)
+{
+    readNodes();
+}
+
+void EnvelopeWrapper::readNodes()
+{
+    envelope.setNodes (vx::CurveProperties::readNodes (state.state, prefix));
+}

@@ -1,0 +1,57 @@
+#include "ui/widgets/ParameterSlider.h"
+
+namespace
+{
+double defaultValueOf (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+{
+    auto* parameter = state.getParameter (id);
+    jassert (parameter != nullptr);
+    return parameter != nullptr ? (double) parameter->convertFrom0to1 (parameter->getDefaultValue()) : 0.0;
+}
+} // namespace
+
+ParameterSlider::ParameterSlider (juce::AudioProcessorValueTreeState& state, const juce::String& id,
+                                  const juce::String& tooltip)
+    : juce::Slider (juce::Slider::LinearVertical, juce::Slider::TextBoxLeft),
+      parameterId (id),
+      attachment (state, id, *this)
+{
+    setComponentID (id);
+    setTooltip (tooltip);
+    setDoubleClickReturnValue (true, defaultValueOf (state, id));
+
+    // Shift swaps to the framework's velocity mode, which neither jumps to the mouse on a press
+    // nor hides the pointer until the slider moves; mouseDrag then does the fine movement itself.
+    setVelocityModeParameters (1.0, 1, 0.0, true, juce::ModifierKeys::shiftModifier);
+}
+
+void ParameterSlider::mouseDown (const juce::MouseEvent& e)
+{
+    lastDragY = e.position.y;
+    juce::Slider::mouseDown (e);
+}
+
+void ParameterSlider::mouseDrag (const juce::MouseEvent& e)
+{
+    const auto dy = e.position.y - lastDragY;
+    lastDragY = e.position.y;
+
+    if (! e.mods.isShiftDown() || ! isEnabled() || getHeight() <= 0)
+    {
+        juce::Slider::mouseDrag (e);
+        return;
+    }
+
+    // Upwards is more; a whole track's height of movement is a tenth of the range.
+    const auto proportion = valueToProportionOfLength (getValue()) - fineDragFactor * (double) dy / (double) getHeight();
+    setValue (proportionOfLengthToValue (juce::jlimit (0.0, 1.0, proportion)), juce::sendNotificationSync);
+}
+
+void ParameterSlider::parentHierarchyChanged()
+{
+    juce::Slider::parentHierarchyChanged();
+
+    // The value bubble lives inside the plug-in window, not on the desktop of a host.
+    auto* top = getTopLevelComponent();
+    setPopupDisplayEnabled (true, false, top != this ? top : nullptr);
+}
