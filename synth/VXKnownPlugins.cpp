@@ -11,8 +11,18 @@ bool KnownPlugins::isHostable (const juce::PluginDescription& description)
     return description.isInstrument && ! description.name.contains ("Vorlix");
 }
 
+juce::CriticalSection& KnownPlugins::scanLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+
 bool KnownPlugins::filter (juce::KnownPluginList& list)
 {
+    const juce::ScopedTryLock noScanRunning (scanLock());
+    if (! noScanRunning.isLocked())
+        return false;
+
     const auto types = list.getTypes();
 
     std::set<juce::String> filesThatStay;

@@ -23,6 +23,11 @@ struct KnownPlugins
         removed effect does not come back. Returns whether the list changed. */
     static bool filter (juce::KnownPluginList& list);
 
+    /** Held by a scan while it reads and adds to a list, one file at a time: the framework's
+        blacklist has no lock of its own. The filter leaves the list alone while a file is being
+        scanned; the scan's change message after its last file brings it back. */
+    static juce::CriticalSection& scanLock();
+
     /** The list as the settings hold it: the XML declaration, one blank, the list element, no line breaks. */
     static juce::String toText (const juce::KnownPluginList& list);
 

@@ -1,5 +1,6 @@
 #include "synth/VXPluginScanner.h"
 #include "platform/VXAppPaths.h"
+#include "synth/VXKnownPlugins.h"
 
 namespace vx
 {
@@ -127,11 +128,20 @@ void PluginScanner::scanNow()
 
     setStatus ({});
     juce::Logger::writeToLog ("Scan complete\n");
+
+    // The filter may have skipped the list's messages while files were being scanned.
+    knownPlugins.sendChangeMessage();
 }
 
 void PluginScanner::scanFormat (juce::AudioPluginFormat& format, int formatIndex, int numFormats)
 {
-    juce::PluginDirectoryScanner scanner (knownPlugins, format, getSearchPathFor (format), true, crashFile());
+    std::unique_ptr<juce::PluginDirectoryScanner> directoryScanner;
+    {
+        const juce::ScopedLock sl (KnownPlugins::scanLock());
+        directoryScanner = std::make_unique<juce::PluginDirectoryScanner> (knownPlugins, format, getSearchPathFor (format),
+                                                                           true, crashFile());
+    }
+    auto& scanner = *directoryScanner;
 
     const auto first = shortName (scanner.getNextPluginFileThatWillBeScanned());
     if (first.isNotEmpty())
@@ -139,7 +149,13 @@ void PluginScanner::scanFormat (juce::AudioPluginFormat& format, int formatIndex
 
     juce::String nameBeingScanned;
 
-    while (! threadShouldExit() && scanner.scanNextFile (true, nameBeingScanned))
+    const auto scanNextFile = [&]
+    {
+        const juce::ScopedLock sl (KnownPlugins::scanLock());
+        return scanner.scanNextFile (true, nameBeingScanned);
+    };
+
+    while (! threadShouldExit() && scanNextFile())
     {
         const auto p = (int) ((float) (formatIndex + scanner.getProgress()) / (float) numFormats * 100.0f);
         const auto name = shortName (scanner.getNextPluginFileThatWillBeScanned());
