@@ -8,6 +8,7 @@ set(VX3_PRODUCT_SOURCES
     core/DebugLogger.cpp
     platform/VXAppPaths.cpp
     platform/VXCrashHandler.cpp
+    platform/VXCapturedOutput.cpp
     core/HostNotifier.cpp
     core/StandaloneTransport.cpp
     core/VXHostPosition.cpp
