@@ -9,7 +9,7 @@ Vorlix3AudioProcessorEditor::Vorlix3AudioProcessorEditor (Vorlix3AudioProcessor&
 
     if (auto* transport = processor.getStandaloneTransport())
     {
-        transportBar = std::make_unique<TransportBar> (*transport);
+        transportBar = std::make_unique<TransportBar> (*transport, *toasts);
         addAndMakeVisible (*transportBar);
         setWantsKeyboardFocus (true);
     }
@@ -52,9 +52,9 @@ void Vorlix3AudioProcessorEditor::childBoundsChanged (juce::Component* child)
 
 bool Vorlix3AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    if (auto* transport = processor.getStandaloneTransport(); transport != nullptr && key == juce::KeyPress::spaceKey)
+    if (transportBar != nullptr && key == juce::KeyPress::spaceKey)
     {
-        transport->togglePlaying();
+        transportBar->togglePlaying();
         return true;
     }
 
