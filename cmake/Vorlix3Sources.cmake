@@ -68,6 +68,7 @@ set(VX3_PRODUCT_SOURCES
     ui/shell/EditorShell.cpp
     ui/shell/HostDisplay.cpp
     ui/shell/TransportBar.cpp
+    ui/shell/ShortcutFocus.cpp
     ui/sequence/LoopPreview.cpp
     ui/sequence/SequenceSection.cpp
     ui/overlays/PresetBrowser.cpp

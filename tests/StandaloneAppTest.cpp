@@ -1,10 +1,12 @@
-// The Standalone app's processor and editor: its own transport without an audio device, and what it
-// keeps with the saved state.
+// The Standalone app's processor and editor: its own transport without an audio device, what it
+// keeps with the saved state, and the space bar wherever the user clicks.
 #include "TestSupport.h"
 #include "core/VXStateChunk.h"
 #include "ui/Vorlix3AudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 namespace
 {
@@ -138,5 +140,133 @@ TEST_F (StandaloneAppTest, TempoAndTimeSignatureComeBackWithTheState)
     const auto xml = vx::StateChunk::read (pluginState.getData(), (int) pluginState.getSize());
     ASSERT_NE (xml, nullptr);
     EXPECT_FALSE (xml->hasAttribute ("transport.tempo"));
+}
+
+namespace
+{
+/** Real windows in a process that is no JUCE app: the framework leaves Xlib's default error handler
+    in place, which ends the process on the harmless errors a screen without a window manager gives
+    (properties a window manager would have made). While this lives, X errors are ignored, as the
+    framework does in an app. */
+struct ScopedXErrorsIgnored
+{
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+
+    ScopedXErrorsIgnored()
+    {
+        if (auto* x11 = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
+            if ((setHandler = reinterpret_cast<SetHandler> (::dlsym (x11, "XSetErrorHandler"))) != nullptr)
+                previous = setHandler ([] (void*, void*) { return 0; });
+    }
+
+    ~ScopedXErrorsIgnored()
+    {
+        if (setHandler != nullptr)
+            setHandler (previous);
+    }
+
+    SetHandler setHandler = nullptr;
+    Handler previous = nullptr;
+};
+
+/** The app's window as the framework makes it: the editor as content, and an Options button of the
+    window's own that takes the keyboard focus when pressed and opens a settings window. */
+struct AppWindow : juce::DocumentWindow
+{
+    explicit AppWindow (juce::Component& content)
+        : juce::DocumentWindow ("Vorlix 3", juce::Colours::black, juce::DocumentWindow::closeButton)
+    {
+        setUsingNativeTitleBar (false);
+        setContentNonOwned (&content, true);
+        juce::Component::addAndMakeVisible (options);
+        options.setTriggeredOnMouseDown (true);
+        options.onClick = [this]
+        {
+            settings = std::make_unique<juce::DocumentWindow> ("Audio/MIDI Settings", juce::Colours::grey, 0);
+            settings->setBounds (100, 100, 300, 200);
+            settings->setVisible (true);
+            settings->toFront (true);
+        };
+        setTopLeftPosition (0, 0);
+        setVisible (true);
+    }
+
+    void resized() override
+    {
+        juce::DocumentWindow::resized();
+        options.setBounds (8, 4, 70, getTitleBarHeight() - 8);
+    }
+
+    void closeButtonPressed() override {}
+
+    juce::TextButton options { "Options" };
+    std::unique_ptr<juce::DocumentWindow> settings;
+};
+
+/** A left click at a point of the window, through its peer, as the windowing system delivers it. */
+void clickAt (juce::Component& window, juce::Point<int> position)
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto time = juce::Time::getMillisecondCounter();
+    const auto at = position.toFloat();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys::leftButtonModifier,
+                            juce::MouseInputSource::defaultPressure, 0.0f, time);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
+                            juce::MouseInputSource::defaultPressure, 0.0f, time + 10);
+
+    // The focus events the click brings about come from the window system, a moment later.
+    vx::test::runMessagesUntil ([] { return false; }, 200);
+}
+
+bool pressSpace (juce::Component& window)
+{
+    auto* peer = window.getPeer();
+    return peer != nullptr && peer->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey, {}, ' '));
+}
+} // namespace
+
+// The space bar plays and stops wherever the user clicked inside the editor: on its empty
+// background, after a window of its own (the audio settings) took the focus and closed.
+TEST_F (StandaloneAppTest, TheSpaceBarWorksAfterTheSettingsWindowAndAClickOnTheBackground)
+{
+    processor->prepareToPlay (48000.0, 512);
+    const ScopedXErrorsIgnored xErrors;
+    AppWindow window (*editor);
+    window.toFront (true);
+    vx::test::runMessagesUntil ([] { return false; }, 200);
+
+    const auto editorOrigin = editor->getScreenPosition() - window.getScreenPosition();
+    const auto background = editorOrigin + juce::Point<int> (200, Vorlix3AudioProcessorEditor::transportBarHeight + 180);
+
+    struct Step { const char* what; std::function<void()> before; };
+    const Step steps[] = {
+        { "a click on the empty background", [&] { clickAt (window, background); } },
+        { "the settings window opened from Options and closed, then a click on the background",
+          [&]
+          {
+              clickAt (window, window.options.getBounds().getCentre());
+              vx::test::runMessagesUntil ([] { return false; }, 100);
+              window.settings = nullptr;
+              vx::test::runMessagesUntil ([] { return false; }, 100);
+              clickAt (window, background);
+          } },
+        { "a click on the transport bar's empty end", [&] { clickAt (window, editorOrigin + juce::Point<int> (790, 18)); } },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.before();
+        const auto wasPlaying = transport().isPlaying();
+        pressSpace (window);
+        EXPECT_NE (transport().isPlaying(), wasPlaying) << "focused: "
+            << (juce::Component::getCurrentlyFocusedComponent() != nullptr ? juce::Component::getCurrentlyFocusedComponent()->getName() : juce::String ("nothing"));
+        pressSpace (window);
+        EXPECT_EQ (transport().isPlaying(), wasPlaying);
+    }
+
+    window.clearContentComponent();
 }
 

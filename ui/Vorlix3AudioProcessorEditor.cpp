@@ -12,6 +12,7 @@ Vorlix3AudioProcessorEditor::Vorlix3AudioProcessorEditor (Vorlix3AudioProcessor&
         transportBar = std::make_unique<TransportBar> (*transport, *toasts);
         addAndMakeVisible (*transportBar);
         setWantsKeyboardFocus (true);
+        shortcutFocus = std::make_unique<ShortcutFocus> (*this);
     }
 
     shell = std::make_unique<EditorShell> (p, state);
@@ -23,6 +24,7 @@ Vorlix3AudioProcessorEditor::Vorlix3AudioProcessorEditor (Vorlix3AudioProcessor&
 
 Vorlix3AudioProcessorEditor::~Vorlix3AudioProcessorEditor()
 {
+    shortcutFocus = nullptr;
     shell = nullptr;
     transportBar = nullptr;
 }
