@@ -34,6 +34,7 @@ set(VX3_PRODUCT_SOURCES
     engine/LoopGenerator.cpp
     platform/VXSemaphore.cpp
     presets/VXSettingsStore.cpp
+    presets/VXStandaloneSettings.cpp
     synth/VXPluginScanner.cpp
     synth/VXKnownPlugins.cpp
     presets/VXXmlText.cpp

@@ -2,6 +2,8 @@
 // keeps with the saved state, and the space bar wherever the user clicks.
 #include "TestSupport.h"
 #include "core/VXStateChunk.h"
+#include "platform/VXAppPaths.h"
+#include "presets/VXStandaloneSettings.h"
 #include "ui/Vorlix3AudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
@@ -270,3 +272,39 @@ TEST_F (StandaloneAppTest, TheSpaceBarWorksAfterTheSettingsWindowAndAClickOnTheB
     window.clearContentComponent();
 }
 
+// The app's settings moved into the user folder: a file it kept at its former place is taken
+// over once, device choice and all, and never again over the new one.
+TEST (StandaloneSettings, TheFormerFileIsTakenOverOnce)
+{
+    const auto file = vx::AppPaths::standaloneSettingsFile();
+    const auto former = vx::AppPaths::formerStandaloneSettingsFile();
+    file.deleteFile();
+
+    const auto writeFormer = [&former] (const juce::String& device)
+    {
+        juce::PropertiesFile old (former, vx::StandaloneSettings::options());
+        old.setValue ("audioSetup", device);
+        ASSERT_TRUE (old.save());
+    };
+
+    writeFormer ("the user's sound card");
+    {
+        auto settings = vx::StandaloneSettings::open();
+        EXPECT_EQ (settings->getFile(), file);
+        EXPECT_EQ (settings->getValue ("audioSetup"), "the user's sound card");
+        settings->setValue ("filterState", "saved by the app");
+    }
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_FALSE (former.exists()) << "moved, not copied";
+
+    writeFormer ("an older card");
+    {
+        auto settings = vx::StandaloneSettings::open();
+        EXPECT_EQ (settings->getValue ("audioSetup"), "the user's sound card");
+        EXPECT_EQ (settings->getValue ("filterState"), "saved by the app");
+    }
+    EXPECT_TRUE (former.existsAsFile()) << "left alone once the app has a file of its own";
+
+    file.deleteFile();
+    former.deleteFile();
+}
