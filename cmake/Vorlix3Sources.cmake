@@ -8,6 +8,7 @@ set(VX3_PRODUCT_SOURCES
     core/DebugLogger.cpp
     platform/VXAppPaths.cpp
     platform/VXCrashHandler.cpp
+    platform/VXCapturedOutput.cpp
     core/HostNotifier.cpp
     core/StandaloneTransport.cpp
     core/VXHostPosition.cpp
@@ -33,6 +34,7 @@ set(VX3_PRODUCT_SOURCES
     engine/LoopGenerator.cpp
     platform/VXSemaphore.cpp
     presets/VXSettingsStore.cpp
+    presets/VXStandaloneSettings.cpp
     synth/VXPluginScanner.cpp
     synth/VXKnownPlugins.cpp
     presets/VXXmlText.cpp
@@ -80,6 +82,7 @@ set(VX3_PRODUCT_SOURCES
     ui/shell/EditorShell.cpp
     ui/shell/HostDisplay.cpp
     ui/shell/TransportBar.cpp
+    ui/shell/ShortcutFocus.cpp
     ui/sequence/LoopPreview.cpp
     ui/sequence/SequenceSection.cpp
     ui/overlays/PresetBrowser.cpp

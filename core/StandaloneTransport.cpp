@@ -2,6 +2,35 @@
 
 namespace vx
 {
+namespace
+{
+constexpr const char* tempoAttribute = "transport.tempo";
+constexpr const char* numeratorAttribute = "transport.numerator";
+constexpr const char* denominatorAttribute = "transport.denominator";
+} // namespace
+
+void StandaloneTransport::storeIn (juce::XmlElement& state) const
+{
+    state.setAttribute (tempoAttribute, getTempo());
+    state.setAttribute (numeratorAttribute, getNumerator());
+    state.setAttribute (denominatorAttribute, getDenominator());
+}
+
+void StandaloneTransport::restoreFrom (const juce::XmlElement& state) noexcept
+{
+    if (const auto bpm = state.getDoubleAttribute (tempoAttribute, getTempo()); std::isfinite (bpm))
+        setTempo (bpm);
+
+    if (state.hasAttribute (numeratorAttribute) && state.hasAttribute (denominatorAttribute))
+        setTimeSignature (state.getIntAttribute (numeratorAttribute), state.getIntAttribute (denominatorAttribute));
+}
+
+void StandaloneTransport::removeFrom (juce::XmlElement& state)
+{
+    for (auto* name : { tempoAttribute, numeratorAttribute, denominatorAttribute })
+        state.removeAttribute (name);
+}
+
 void StandaloneTransport::setPlaying (bool shouldPlay) noexcept
 {
     // Play starts from the top, as a musician expects of a simple transport.
@@ -9,6 +38,23 @@ void StandaloneTransport::setPlaying (bool shouldPlay) noexcept
         rewind = true;
 
     playing = shouldPlay;
+}
+
+void StandaloneTransport::setAudioRunning (bool running) noexcept
+{
+    audioRunning = running;
+
+    if (! running)
+        setPlaying (false);
+}
+
+bool StandaloneTransport::togglePlayingIfAudioRuns() noexcept
+{
+    if (! isPlaying() && ! isAudioRunning())
+        return false;
+
+    togglePlaying();
+    return true;
 }
 
 void StandaloneTransport::setTimeSignature (int n, int d) noexcept

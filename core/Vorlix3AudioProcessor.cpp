@@ -149,7 +149,13 @@ double Vorlix3AudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool Vorlix3AudioProcessor::acceptsMidi() const { return true; }
 bool Vorlix3AudioProcessor::producesMidi() const { return true; }
 bool Vorlix3AudioProcessor::hasEditor() const { return true; }
-void Vorlix3AudioProcessor::releaseResources() { hostedSynth.getSlot().release(); }
+void Vorlix3AudioProcessor::releaseResources()
+{
+    hostedSynth.getSlot().release();
+
+    if (ownTransport != nullptr)
+        ownTransport->setAudioRunning (false);
+}
 
 juce::AudioProcessorEditor* Vorlix3AudioProcessor::createEditor()
 {
@@ -230,6 +236,10 @@ void Vorlix3AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     {
         xml->setAttribute ("preset.name", presetName);
         xml->setAttribute ("version", versionText);
+
+        if (ownTransport != nullptr)
+            ownTransport->storeIn (*xml);
+
         vx::StateChunk::write (*xml, destData);
     }
 }
@@ -260,6 +270,12 @@ void Vorlix3AudioProcessor::setStateInformation (const void* data, int sizeInByt
     vx::StateExchange::State restored;
     restored.presetName = xml->getStringAttribute ("preset.name");
     xml->removeAttribute ("preset.name");
+
+    // The app's own transport comes back with the state; it is never part of the tree.
+    if (ownTransport != nullptr)
+        ownTransport->restoreFrom (*xml);
+
+    vx::StandaloneTransport::removeFrom (*xml);
     restored.tree = vx::PresetFormat::toState (*xml, parameters);
 
     // Loops still being made were built from the settings this state replaces.
@@ -494,7 +510,10 @@ void Vorlix3AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     blockSize = maximumExpectedSamplesPerBlock;
 
     if (ownTransport != nullptr)
+    {
         setPlayHead (ownTransport.get());
+        ownTransport->setAudioRunning (true);
+    }
 
     // Everything the audio thread fills is sized here: room for ten controller lanes moving at every
     // tick of a block at a fast tempo, and never less than a few thousand events.

@@ -24,10 +24,35 @@ juce::File& testRoot()
     return root;
 }
 
+juce::File& userRoot()
+{
+    static juce::File root;
+    return root;
+}
+
+juce::File& programBuildFolder()
+{
+    static juce::File folder;
+    return folder;
+}
+
+bool& isProgram()
+{
+    static bool program = false;
+    return program;
+}
+
 juce::File currentTestRoot()
 {
     const juce::ScopedLock sl (rootLock());
     return testRoot();
+}
+
+/** Where the user folder and the temporary folder live instead of their defaults, if anywhere. */
+juce::File currentUserRoot()
+{
+    const juce::ScopedLock sl (rootLock());
+    return testRoot() != juce::File() ? testRoot() : userRoot();
 }
 
 juce::String environment (const char* name)
@@ -65,9 +90,22 @@ void AppPaths::setRootForTesting (const juce::File& root)
     testRoot() = root;
 }
 
+void AppPaths::setUserRoot (const juce::File& root)
+{
+    const juce::ScopedLock sl (rootLock());
+    userRoot() = root;
+}
+
+void AppPaths::setProgramBuildFolder (const juce::File& buildFolder)
+{
+    const juce::ScopedLock sl (rootLock());
+    programBuildFolder() = buildFolder;
+    isProgram() = buildFolder != juce::File();
+}
+
 juce::File AppPaths::userFolder()
 {
-    if (auto root = currentTestRoot(); root != juce::File())
+    if (auto root = currentUserRoot(); root != juce::File())
         return root.getChildFile ("config").getChildFile (folderName);
 
     const auto configHome = environment ("XDG_CONFIG_HOME");
@@ -76,12 +114,21 @@ juce::File AppPaths::userFolder()
     return base.getChildFile (folderName);
 }
 
-juce::File AppPaths::factoryFolder()
+juce::StringArray AppPaths::factorySearchPath()
 {
-    if (auto root = currentTestRoot(); root != juce::File())
-        return root.getChildFile ("share").getChildFile (folderName);
+    juce::File buildFolder;
+    bool program = false;
+    {
+        const juce::ScopedLock sl (rootLock());
+        buildFolder = programBuildFolder();
+        program = isProgram();
+    }
 
+    const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
     juce::StringArray candidates;
+
+    if (program && buildFolder != juce::File() && executable.isAChildOf (buildFolder))
+        candidates.add (buildFolder.getChildFile ("share").getFullPathName());
 
     const auto dataHome = environment ("XDG_DATA_HOME");
     candidates.add (juce::File::isAbsolutePath (dataHome) ? dataHome
@@ -92,27 +139,45 @@ juce::File AppPaths::factoryFolder()
         dataDirs.addArray (juce::StringArray { "/usr/local/share", "/usr/share" });
     candidates.addArray (dataDirs);
 
-    const juce::String configured (VX3_INSTALL_DATADIR);
-    candidates.add (configured);
+    // An installed program lives in <prefix>/bin; a plug-in's binary lies elsewhere, so it relies
+    // on the prefix the build was configured with.
+    candidates.add (program ? executable.getParentDirectory().getSiblingFile ("share").getFullPathName()
+                            : juce::String (VX3_INSTALL_DATADIR));
+
+    juce::StringArray result;
+    for (auto& dir : candidates)
+        if (juce::File::isAbsolutePath (dir))
+            result.addIfNotAlreadyThere (juce::File (dir).getFullPathName());
+
+    return result;
+}
+
+juce::File AppPaths::factoryFolder()
+{
+    if (auto root = currentTestRoot(); root != juce::File())
+        return root.getChildFile ("share").getChildFile (folderName);
+
+    const auto candidates = factorySearchPath();
 
     for (auto& dir : candidates)
-    {
-        if (! juce::File::isAbsolutePath (dir))
-            continue;
-
-        auto folder = juce::File (dir).getChildFile (folderName);
-        if (folder.isDirectory())
+        if (auto folder = juce::File (dir).getChildFile (folderName); folder.isDirectory())
             return folder;
-    }
 
-    return juce::File (configured).getChildFile (folderName);
+    return juce::File (candidates[candidates.size() - 1]).getChildFile (folderName);
+}
+
+juce::File AppPaths::formerStandaloneSettingsFile()
+{
+    const auto root = currentTestRoot();
+    const auto base = root != juce::File() ? root.getChildFile ("home") : home();
+    return base.getChildFile (".config").getChildFile (juce::String (folderName) + ".settings");
 }
 
 juce::File AppPaths::privateTempFolder()
 {
     juce::File folder;
 
-    if (auto root = currentTestRoot(); root != juce::File())
+    if (auto root = currentUserRoot(); root != juce::File())
     {
         root.getChildFile ("tmp").createDirectory();
         folder = root.getChildFile ("tmp").getChildFile ("vorlix3");

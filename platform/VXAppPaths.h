@@ -7,9 +7,11 @@ namespace vx
 /** The one owner of every folder the plug-in reads or writes.
 
     - user folder: $XDG_CONFIG_HOME/Vorlix 3 (default ~/.config/Vorlix 3): log, settings, user presets,
-      curves, the scanner's crash file;
-    - factory folder: "Vorlix 3" under the install's data folder (share/Vorlix 3), looked up in
-      $XDG_DATA_HOME, then $XDG_DATA_DIRS, then the prefix the build was configured with;
+      curves, the scanner's crash file, the Standalone app's own settings;
+    - factory folder: "Vorlix 3" under a data folder (share/Vorlix 3): for one of the project's
+      programs run from its build tree the build's own, then $XDG_DATA_HOME, then $XDG_DATA_DIRS,
+      then the install prefix (a program's is the folder above its own, a plug-in's the one the
+      build was configured with);
     - temporary folder: private to the user (mode 0700), under $XDG_RUNTIME_DIR or /tmp.
 
     Tests redirect all three below one root with setRootForTesting. */
@@ -27,6 +29,24 @@ public:
     static juce::File privateTempFolder();
 
     static juce::File logFile() { return userFolder().getChildFile (logFileName); }
+
+    /** The data folders searched for the factory folder, in order (the first that exists wins). */
+    static juce::StringArray factorySearchPath();
+
+    /** The Standalone app's settings (audio device, last state), and where the app kept them before
+        they moved into the user folder: $HOME/.config/Vorlix 3.settings. */
+    static juce::File standaloneSettingsFile() { return userFolder().getChildFile ("Standalone.settings"); }
+    static juce::File formerStandaloneSettingsFile();
+
+    /** Called first by the project's programs (renderer, Standalone app, tools), with the build
+        tree they were built in: while the program runs from inside it, the factory content the
+        build made there comes first; installed, the program finds the content of its own prefix.
+        An invalid File restores a plug-in's lookup. */
+    static void setProgramBuildFolder (const juce::File& buildFolder);
+
+    /** Keeps the user folder and the temporary folder below root ("config", "tmp"), while the
+        factory folder is still looked up as usual; an invalid File restores the defaults. */
+    static void setUserRoot (const juce::File& root);
 
     /** Puts every folder below root ("config", "share", "tmp"); an invalid File restores the defaults. */
     static void setRootForTesting (const juce::File& root);

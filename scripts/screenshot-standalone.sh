@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Starts the built Standalone app on a virtual screen and takes a real screenshot of it.
 #   scripts/screenshot-standalone.sh [OUTPUT.png]      (default: build/standalone.png)
-# The app runs with private settings and data folders (holding this build's factory "Init"), so
-# the picture depends on nothing installed or saved on this machine.
+# The app runs with private settings and data folders; run from the build tree it finds the
+# build's own factory content, so the picture depends on nothing installed or saved on this machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 output="${1:-build/standalone.png}"
 app="build/Vorlix3_artefacts/Release/Standalone/Vorlix 3"
 [ -x "$app" ] || { echo "build the Standalone app first: scripts/build.sh Vorlix3_Standalone" >&2; exit 1; }
+factory="build/share/Vorlix 3/Presets"
+[ -f "$factory/Init.vx3pre" ] || { echo "no factory presets in $factory: build them first (scripts/build.sh vx3_factory_content)" >&2; exit 1; }
 
 work="$(mktemp -d)"
 app_pid=""
@@ -20,8 +22,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -p "$work/home" "$work/config" "$work/data/Vorlix 3/Presets"
-cp build/factory/Presets/*.vx3pre "$work/data/Vorlix 3/Presets/" 2>/dev/null || true
+mkdir -p "$work/home" "$work/config" "$work/data"
 
 # A free display number.
 display=99

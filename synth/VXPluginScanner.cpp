@@ -28,6 +28,30 @@ juce::FileSearchPath formatDefaults (juce::AudioPluginFormat& format)
 
     return format.getDefaultLocationsToSearch();
 }
+
+/** The folders of path the format still has to load. JUCE's LV2 format loads every bundle of its
+    default folders when it is made, and again every folder a scan names: lilv then warns of each
+    plug-in it loads a second time. What those folders hold is known to the format already. */
+juce::FileSearchPath foldersToLoad (juce::AudioPluginFormat& format, const juce::FileSearchPath& path)
+{
+    if (dynamic_cast<juce::LV2PluginFormat*> (&format) == nullptr)
+        return path;
+
+    const auto loaded = format.getDefaultLocationsToSearch();
+    juce::FileSearchPath rest;
+
+    for (int i = 0; i < path.getNumPaths(); ++i)
+    {
+        bool known = false;
+        for (int j = 0; j < loaded.getNumPaths() && ! known; ++j)
+            known = path[i] == loaded[j];
+
+        if (! known)
+            rest.add (path[i]);
+    }
+
+    return rest;
+}
 } // namespace
 
 PluginScanner::PluginScanner (juce::KnownPluginList& list, juce::AudioPluginFormatManager& formats)
@@ -138,7 +162,8 @@ void PluginScanner::scanFormat (juce::AudioPluginFormat& format, int formatIndex
     std::unique_ptr<juce::PluginDirectoryScanner> directoryScanner;
     {
         const juce::ScopedLock sl (KnownPlugins::scanLock());
-        directoryScanner = std::make_unique<juce::PluginDirectoryScanner> (knownPlugins, format, getSearchPathFor (format),
+        directoryScanner = std::make_unique<juce::PluginDirectoryScanner> (knownPlugins, format,
+                                                                           foldersToLoad (format, getSearchPathFor (format)),
                                                                            true, crashFile());
     }
     auto& scanner = *directoryScanner;

@@ -208,3 +208,46 @@ TEST_F (NotificationToastTest, ManyThreadsPostingAtOnceAllArrive)
     EXPECT_TRUE (vx::test::runMessagesUntil ([this] { return overlay.getNumToasts() == 40; }));
     EXPECT_TRUE (overlay.isVisible());
 }
+
+// A message too long for its toast ends, in an ellipsis, before the DISMISS area, which looks the
+// same as on a short toast; the toast's tooltip holds the whole message.
+TEST_F (NotificationToastTest, ALongMessageEndsBeforeDismissAndIsWholeInTheTooltip)
+{
+    const juce::String longMessage = "The preset \"Evening Arpeggio in A minor, slow, with the long release\" could not be "
+                                     "read: its file ends before the last parameter";
+    overlay.showError (longMessage);
+    overlay.showError ("short");
+    overlay.setVisible (true);
+
+    auto& longToast = *overlay.getToast (0);
+    auto& shortToast = *overlay.getToast (1);
+    EXPECT_EQ (longToast.getTooltip(), "ERROR: " + longMessage);
+
+    const auto longImage = longToast.createComponentSnapshot (longToast.getLocalBounds());
+    const auto shortImage = shortToast.createComponentSnapshot (shortToast.getLocalBounds());
+    ASSERT_EQ (longImage.getBounds(), shortImage.getBounds());
+
+    const auto width = longImage.getWidth(), height = longImage.getHeight();
+    const auto textRight = width - Toast::dismissWidth - Toast::margin;
+
+    int differing = 0;
+    for (int x = textRight; x < width; ++x)
+        for (int y = 0; y < height; ++y)
+            differing += longImage.getPixelAt (x, y) != shortImage.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0) << "no text runs under DISMISS";
+
+    // The long text reaches the end of its area (the ellipsis); the short one does not.
+    const auto textPixelsNearTheEnd = [&] (const juce::Image& image)
+    {
+        int count = 0;
+        for (int x = textRight - 40; x < textRight; ++x)
+            for (int y = 0; y < height; ++y)
+                count += image.getPixelAt (x, y).getBrightness() > 0.9f ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT (textPixelsNearTheEnd (longImage), 0);
+    EXPECT_EQ (textPixelsNearTheEnd (shortImage), 0);
+
+    overlay.showError (longMessage);
+    EXPECT_EQ (overlay.getToast (1)->getTooltip(), "ERROR: " + longMessage + " (2x)") << "the count is in the tooltip too";
+}

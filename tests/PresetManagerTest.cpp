@@ -170,11 +170,13 @@ TEST_F (PresetManagerTest, LoadReplacesTheStateAndAnyFailureKeepsItButStillTells
     // A listed file replaced by other XML, one that vanished, and indexes that name nothing.
     userPresets().getChildFile ("Long.vx3pre").replaceWithText ("<Other/>");
     userPresets().getChildFile ("Gone.vx3pre").deleteFile();
-    const auto before = processor.getParameterState().copyState().toXmlString();
 
     // The successful load's own change message must not be what the failed loads are credited with.
+    // The state is read after the messages ran: the time-signature follower's timer among them may
+    // write "nume" and "deno" into it.
     vx::test::runPendingMessages();
     messages.count = 0;
+    const auto before = processor.getParameterState().copyState().toXmlString();
 
     vx::test::ScopedLogCapture log;
     for (int index : { longIndex, goneIndex })

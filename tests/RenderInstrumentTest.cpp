@@ -142,3 +142,16 @@ TEST (RenderInstrument, MistakesNameWhatWasFoundAndWriteNothing)
         EXPECT_FALSE (audio.exists());
     }
 }
+
+// A scan loads libraries and plug-ins that print what they like; the user sees only the tool's own
+// message (an unknown instrument's name, with the list of those found), as its last line.
+TEST (RenderInstrument, AScanPrintsNothingButTheToolsOwnMessage)
+{
+    const auto run = render ("quiet-scan", { "--instrument", "No Such Synth", "--bars", "1",
+                                             "--output", scratch ("quiet.mid").getFullPathName() });
+    EXPECT_EQ (run.exitCode, 1);
+
+    const auto lines = juce::StringArray::fromLines (run.output.trim());
+    ASSERT_EQ (lines.size(), 1) << run.output;
+    EXPECT_TRUE (lines[0].startsWith ("vorlix3-render: no instrument \"No Such Synth\" was found; the instruments found are: ")) << lines[0];
+}

@@ -1,16 +1,18 @@
 #include "TestSupport.h"
+#include "core/VXParameters.h"
 #include "presets/VXPresetFormat.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace
 {
 using Result = vx::test::ProgramRun;
 
-/** Runs the renderer with its files kept below the test run's folder, where no factory preset is
-    installed: it starts from the parameter defaults, whatever this machine has installed. */
+/** Runs the renderer with its files kept below the test run's folder: run from the build tree, it
+    starts from the factory "Init" the build made, whatever this machine has installed. */
 Result runRender (juce::StringArray args)
 {
     if (! args.contains ("--root"))
@@ -21,6 +23,38 @@ Result runRender (juce::StringArray args)
 
     args.insert (0, VX3_RENDER_PATH);
     return vx::test::runProgram (args);
+}
+
+/** Runs a program as a user with a fresh, empty home does: no settings, nothing in the data folders. */
+Result runWithEmptyHome (const juce::String& program, const juce::StringArray& args)
+{
+    const auto home = vx::test::testRoot().getChildFile ("empty-home");
+    home.deleteRecursively();
+    home.createDirectory();
+
+    juce::StringArray command { "/usr/bin/env",
+                                "HOME=" + home.getFullPathName(),
+                                "XDG_CONFIG_HOME=" + home.getChildFile (".config").getFullPathName(),
+                                "XDG_DATA_HOME=" + home.getChildFile (".local/share").getFullPathName(),
+                                "XDG_DATA_DIRS=" + home.getChildFile ("system-share").getFullPathName(),
+                                program };
+    command.addArray (args);
+    return vx::test::runProgram (command);
+}
+
+/** The renderer as installed somewhere without its factory content, run from an empty home: there
+    is no factory content anywhere it looks, and it starts from the parameter defaults. */
+Result runRenderWithoutFactory (const juce::StringArray& args)
+{
+    const auto copy = vx::test::testRoot().getChildFile ("installed-without-factory/bin/vorlix3-render");
+    if (! copy.existsAsFile())
+    {
+        copy.getParentDirectory().createDirectory();
+        juce::File (VX3_RENDER_PATH).copyFileTo (copy);
+        copy.setExecutePermission (true);
+    }
+
+    return runWithEmptyHome (copy.getFullPathName(), args);
 }
 
 juce::File scratch (const juce::String& name)
@@ -65,7 +99,7 @@ int balancedNotes (const juce::MidiMessageSequence& track)
 TEST (RenderTool, RendersThirtyTwoBarsOfTheDefaultsWithBalancedNotes)
 {
     const auto out = scratch ("default.mid");
-    const auto result = runRender ({ "--bars", "32", "--tempo", "120", "--seed", "5", "--output", out.getFullPathName() });
+    const auto result = runRenderWithoutFactory ({ "--bars", "32", "--tempo", "120", "--seed", "5", "--output", out.getFullPathName() });
     ASSERT_EQ (result.exitCode, 0) << result.output;
 
     const auto midi = readMidi (out);
@@ -376,4 +410,167 @@ TEST (RenderTool, InputReadsEveryTrack)
     ASSERT_NE (midi, nullptr);
 
     EXPECT_EQ (balancedNotes (*midi->getTrack (0)), 4) << "one answer for each note of both tracks";
+}
+
+namespace
+{
+std::set<int> pitchClasses (const juce::MidiFile& midi)
+{
+    std::set<int> classes;
+    for (auto* holder : *midi.getTrack (0))
+        if (holder->message.isNoteOn())
+            classes.insert (holder->message.getNoteNumber() % 12);
+    return classes;
+}
+
+juce::StringArray outputLines (const Result& result)
+{
+    return juce::StringArray::fromLines (result.output.trim());
+}
+} // namespace
+
+// What a new user runs first, from a fresh home after the build: the render starts from the
+// factory "Init" the build made, with or without --root, so it plays more than one note.
+TEST (RenderTool, AFreshHomeAfterTheBuildStartsFromInit)
+{
+    struct Row { const char* what; juce::StringArray args; };
+    const Row rows[] = {
+        { "the first example", { "--bars", "32", "--tempo", "120" } },
+        { "a seed", { "--seed", "3" } },
+        { "Freestyle", { "--mode", "freestyle", "--time-signature", "6/8" } },
+        { "a private root", { "--root", vx::test::testRoot().getChildFile ("fresh-root").getFullPathName() } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto out = scratch ("fresh.mid");
+        out.deleteFile();
+        auto args = row.args;
+        args.addArray ({ "--output", out.getFullPathName() });
+
+        const auto result = runWithEmptyHome (VX3_RENDER_PATH, args);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_EQ (outputLines (result).size(), 1) << "only what it wrote: " << result.output;
+        EXPECT_FALSE (result.output.contains ("factory")) << result.output;
+
+        const auto midi = readMidi (out);
+        ASSERT_NE (midi, nullptr);
+        EXPECT_GT (pitchClasses (*midi).size(), 1u) << "Init plays more than one pitch";
+    }
+}
+
+// Without factory content anywhere the renderer still renders, after one line on what is missing
+// and what it starts from instead.
+TEST (RenderTool, WithoutFactoryContentItSaysWhatItStartsFrom)
+{
+    const auto out = scratch ("no-factory.mid");
+    const auto result = runRenderWithoutFactory ({ "--bars", "2", "--output", out.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto lines = outputLines (result);
+    ASSERT_EQ (lines.size(), 2) << result.output;
+    EXPECT_TRUE (lines[0].startsWith ("vorlix3-render: no factory content with the preset \"Init\" was found")) << lines[0];
+    EXPECT_TRUE (lines[0].contains ("starts from the parameter defaults")) << lines[0];
+    EXPECT_TRUE (lines[1].startsWith ("wrote ")) << "said before the render: " << result.output;
+
+    const auto midi = readMidi (out);
+    ASSERT_NE (midi, nullptr);
+    EXPECT_EQ (pitchClasses (*midi), std::set<int> { 0 }) << "the defaults: every note a C";
+}
+
+// The render covers its bars and no more: the note that would start the next bar is not in it.
+TEST (RenderTool, NoNoteStartsAtOrAfterTheEndOfTheRender)
+{
+    // Keys for Trigger on every eighth, through and past the end of the longest render.
+    juce::MidiMessageSequence keys;
+    for (int i = 0; i <= 8 * 8 + 2; ++i)
+    {
+        keys.addEvent (juce::MidiMessage::noteOn (1, 60 + i % 12, (juce::uint8) 100), i * 480.0);
+        keys.addEvent (juce::MidiMessage::noteOff (1, 60 + i % 12), i * 480.0 + 240.0);
+    }
+    juce::MidiFile keyFile;
+    keyFile.setTicksPerQuarterNote (960);
+    keyFile.addTrack (keys);
+    const auto input = scratch ("eighths.mid");
+    {
+        input.deleteFile();
+        juce::FileOutputStream stream (input);
+        ASSERT_TRUE (keyFile.writeTo (stream));
+    }
+
+    const auto init = vx::test::builtInitPreset().getFullPathName();
+
+    for (const char* mode : { "loop", "freestyle", "trigger", "off" })
+    {
+        for (int bars = 1; bars <= 8; ++bars)
+        {
+            const auto row = juce::String (mode) + ", " + juce::String (bars) + " bars";
+            const auto out = scratch ("end.mid");
+            out.deleteFile();
+            const auto result = runRender ({ "--preset", init, "--mode", mode, "--bars", juce::String (bars), "--set", "thru=0",
+                                             "--input", input.getFullPathName(), "--output", out.getFullPathName() });
+            ASSERT_EQ (result.exitCode, 0) << row << ": " << result.output;
+            const auto midi = readMidi (out);
+            ASSERT_NE (midi, nullptr) << row;
+
+            const auto end = bars * 4 * 960.0;
+            const auto ticks = noteOnTicks (*midi);
+            for (auto tick : ticks)
+                EXPECT_LT (tick, end) << row;
+
+            // Init's own loop: eight eighths a bar, every bar.
+            if (juce::String (mode) == "loop")
+                EXPECT_EQ ((int) ticks.size(), bars * 8) << row;
+            else if (juce::String (mode) == "off")
+                EXPECT_TRUE (ticks.empty()) << row;
+            else
+                EXPECT_FALSE (ticks.empty()) << row;
+
+            EXPECT_EQ (balancedNotes (*midi->getTrack (0)), (int) ticks.size()) << row;
+        }
+    }
+}
+
+// --set takes the IDs --list-parameters lists, one a line with its name, range and default.
+TEST (RenderTool, ListsEveryParameterWithItsRangeAndDefault)
+{
+    const auto result = runRender ({ "--list-parameters" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    const auto lines = outputLines (result);
+    EXPECT_EQ (lines.size(), 1 + vx::Parameters::numParameters) << "a heading, then one line a parameter";
+
+    struct Row { const char* id; const char* name; const char* range; const char* defaultValue; };
+    const Row rows[] = {
+        { "l.sq", "Semiquaver", "0 ... 127", "0" },
+        { "p.2", "2 Notes", "0 ... 127", "0" },
+        { "l.q", "Quaver", "0 ... 127", "127" },
+        { "looplength", "Loop Length", "1 ... 128", "1" },
+        { "swingamount", "Swing Amount", "0.5 ... 0.75", "0.5" },
+        { "loopMode", "Loop Mode", "0 ... 3", "0 (Loop)" },
+        { "thru", "MIDI Thru", "0 ... 1", "1 (On)" },
+    };
+
+    for (const auto& row : rows)
+    {
+        int found = 0;
+        for (const auto& line : lines)
+        {
+            if (! line.startsWith (juce::String (row.id) + " "))
+                continue;
+
+            ++found;
+            const auto rest = line.fromFirstOccurrenceOf (" ", false, false).trim();
+            EXPECT_TRUE (rest.startsWith (row.name)) << line;
+            const auto afterName = rest.substring ((int) strlen (row.name)).trim();
+            EXPECT_TRUE (afterName.startsWith (row.range)) << line;
+            EXPECT_EQ (afterName.substring ((int) strlen (row.range)).trim(), row.defaultValue) << line;
+        }
+        EXPECT_EQ (found, 1) << row.id;
+    }
+
+    // An ID that is not there points to the list.
+    const auto unknown = runRender ({ "--set", "l.semiquaver=100", "--output", scratch ("never.mid").getFullPathName() });
+    EXPECT_NE (unknown.exitCode, 0);
+    EXPECT_TRUE (unknown.output.contains ("--list-parameters")) << unknown.output;
 }

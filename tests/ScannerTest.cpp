@@ -4,6 +4,7 @@
 #include "TestPlugins.h"
 #include "TestSupport.h"
 #include "platform/VXAppPaths.h"
+#include "platform/VXCapturedOutput.h"
 #include "presets/VXSettingsStore.h"
 #include "synth/VXKnownPlugins.h"
 #include "synth/VXPluginScanner.h"
@@ -490,5 +491,36 @@ TEST (ScannerTest, Lv2InstrumentsOnTheLv2PathAreListed)
     {
         EXPECT_EQ (list.getTypeForFile (effect), nullptr) << effect;
         EXPECT_TRUE (list.getBlacklistedFiles().contains (effect)) << effect;
+    }
+}
+
+// JUCE's LV2 format loads every bundle of its default folders when it is made; a scan loads none
+// of them a second time (lilv would print a warning for every plug-in it loads again).
+TEST (ScannerTest, AScanLoadsEachLv2BundleOnce)
+{
+    const juce::File debianBundle ("/usr/lib/lv2/mda.lv2");
+    if (! debianBundle.isDirectory())
+        GTEST_SKIP() << "mda-lv2 is not installed";
+
+    const ScopedEnvironment lv2Path ("LV2_PATH");
+
+    for (const auto& path : { juce::String(), debianBundle.getParentDirectory().getFullPathName() })
+    {
+        SCOPED_TRACE ("LV2_PATH=" + path);
+        lv2Path.set (path);
+
+        juce::KnownPluginList list;
+        juce::String printed;
+        {
+            vx::CapturedOutput captured;
+            juce::AudioPluginFormatManager formats;
+            formats.addFormat (new juce::LV2PluginFormat());
+            PluginScanner scanner (list, formats);
+            scanner.scanNow();
+            printed = captured.finish();
+        }
+
+        EXPECT_FALSE (printed.contains ("Reloading")) << printed;
+        EXPECT_NE (list.getTypeForFile ("http://drobilla.net/plugins/mda/Piano"), nullptr) << listedNames (list);
     }
 }

@@ -6,7 +6,20 @@ namespace
 constexpr int toastTop = 20, toastPitch = 60, toastHeight = 50, toastMargin = 10;
 }
 
-Toast::Toast (const juce::String& m, int k, juce::uint32 id) : message (m), kind (k), boardId (id) {}
+Toast::Toast (const juce::String& m, int k, juce::uint32 id) : message (m), kind (k), boardId (id)
+{
+    setTooltip (getShownText());
+}
+
+juce::String Toast::getShownText() const
+{
+    return count > 1 ? message + " (" + juce::String (count) + "x)" : message;
+}
+
+juce::Rectangle<int> Toast::getTextArea() const
+{
+    return getLocalBounds().withTrimmedRight (dismissWidth).reduced (margin);
+}
 
 void Toast::paint (juce::Graphics& g)
 {
@@ -15,8 +28,7 @@ void Toast::paint (juce::Graphics& g)
 
     g.setColour (vx::palette::text);
     g.setFont (18.0f);
-    const auto shown = count > 1 ? message + " (" + juce::String (count) + "x)" : message;
-    g.drawText (shown, 5, 5, getWidth() - 10, getHeight() - 10, juce::Justification::centredLeft, true);
+    g.drawText (getShownText(), getTextArea(), juce::Justification::centredLeft, true);
 
     g.setFont (20.0f);
     // Squeezed sideways rather than cut when the typeface runs wider than the space.
@@ -29,6 +41,7 @@ void Toast::setCount (int newCount)
         return;
 
     count = newCount;
+    setTooltip (getShownText());
     repaint();
 }
 

@@ -4,9 +4,12 @@
 
 #include "core/VXToastBoard.h"
 
-/** One message on the notification overlay; a click on its right-hand 70 pixels dismisses it. */
+/** One message on the notification overlay; a click on its right-hand 70 pixels dismisses it. A
+    message too long for the space left of DISMISS ends in an ellipsis there; the whole of it is the
+    toast's tooltip (and in the log). */
 class Toast : public juce::Component,
-              public juce::ChangeBroadcaster
+              public juce::ChangeBroadcaster,
+              public juce::SettableTooltipClient
 {
 public:
     enum Kind
@@ -28,7 +31,14 @@ public:
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
 
+    /** The message as shown, with how often it came when more than once. */
+    juce::String getShownText() const;
+
+    /** Where the message is drawn: everything left of the DISMISS area, inside the margins. */
+    juce::Rectangle<int> getTextArea() const;
+
     static constexpr int dismissWidth = 70;
+    static constexpr int margin = 5;
 
 private:
     juce::String message;

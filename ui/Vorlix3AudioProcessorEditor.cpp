@@ -9,9 +9,10 @@ Vorlix3AudioProcessorEditor::Vorlix3AudioProcessorEditor (Vorlix3AudioProcessor&
 
     if (auto* transport = processor.getStandaloneTransport())
     {
-        transportBar = std::make_unique<TransportBar> (*transport);
+        transportBar = std::make_unique<TransportBar> (*transport, *toasts);
         addAndMakeVisible (*transportBar);
         setWantsKeyboardFocus (true);
+        shortcutFocus = std::make_unique<ShortcutFocus> (*this);
     }
 
     shell = std::make_unique<EditorShell> (p, state);
@@ -23,6 +24,7 @@ Vorlix3AudioProcessorEditor::Vorlix3AudioProcessorEditor (Vorlix3AudioProcessor&
 
 Vorlix3AudioProcessorEditor::~Vorlix3AudioProcessorEditor()
 {
+    shortcutFocus = nullptr;
     shell = nullptr;
     transportBar = nullptr;
 }
@@ -52,9 +54,9 @@ void Vorlix3AudioProcessorEditor::childBoundsChanged (juce::Component* child)
 
 bool Vorlix3AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    if (auto* transport = processor.getStandaloneTransport(); transport != nullptr && key == juce::KeyPress::spaceKey)
+    if (transportBar != nullptr && key == juce::KeyPress::spaceKey)
     {
-        transport->togglePlaying();
+        transportBar->togglePlaying();
         return true;
     }
 

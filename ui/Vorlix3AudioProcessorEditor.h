@@ -2,6 +2,7 @@
 
 #include "ui/look/VXDefaultLookAndFeel.h"
 #include "ui/shell/EditorShell.h"
+#include "ui/shell/ShortcutFocus.h"
 #include "ui/shell/TransportBar.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -32,6 +33,7 @@ private:
     juce::SharedResourcePointer<vx::DefaultLookAndFeel> defaultLook;  // before every child
     juce::SharedResourcePointer<NotificationToast> toasts;
     std::unique_ptr<TransportBar> transportBar;
+    std::unique_ptr<ShortcutFocus> shortcutFocus;
     std::unique_ptr<EditorShell> shell;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vorlix3AudioProcessorEditor)

@@ -619,6 +619,25 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.add (argv[i]);
 
+    const juce::String usage = "usage: vorlix3-plugincheck [--factory PRESET_FOLDER] [--instrument VST3_BUNDLE] --format VST3|LV2 <bundle>";
+
+    if (args.contains ("--help") || args.contains ("-h"))
+    {
+        std::cout << usage << std::endl;
+        return 0;
+    }
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        if (args[i] == "--factory" || args[i] == "--instrument" || args[i] == "--format")
+            ++i;
+        else if (args[i].startsWith ("-"))
+        {
+            std::cerr << "vorlix3-plugincheck: unknown option " << args[i] << " (see vorlix3-plugincheck --help)" << std::endl;
+            return 2;
+        }
+    }
+
     // --instrument BUNDLE: a VST3 instrument the plug-in hosts in a project (VST3 only).
     juce::File instrumentBundle;
     if (const auto instrumentIndex = args.indexOf ("--instrument"); instrumentIndex >= 0 && instrumentIndex + 1 < args.size())
@@ -638,7 +657,7 @@ int main (int argc, char** argv)
     const auto formatIndex = args.indexOf ("--format");
     if (formatIndex < 0 || args.size() != 3 || formatIndex > 1)
     {
-        std::cerr << "usage: vorlix3-plugincheck [--factory PRESET_FOLDER] [--instrument VST3_BUNDLE] --format VST3|LV2 <bundle>" << std::endl;
+        std::cerr << "vorlix3-plugincheck: --format VST3|LV2 and one bundle are needed (see vorlix3-plugincheck --help)" << std::endl;
         return 2;
     }
 

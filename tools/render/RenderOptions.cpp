@@ -13,12 +13,23 @@ bool isNumber (const juce::String& text)
 {
     return text.isNotEmpty() && text.containsOnly ("0123456789.-+eE") && std::isfinite (text.getDoubleValue());
 }
+
+/** The options that take a value. */
+const juce::StringArray& knownOptions()
+{
+    static const juce::StringArray names { "--set", "--tempo", "--time-signature", "--bars", "--sample-rate",
+                                           "--block-size", "--mode", "--seed", "--preset", "--root", "--input",
+                                           "--instrument", "--audio", "--output", "-o" };
+    return names;
+}
 } // namespace
 
 juce::String usage()
 {
     return "usage: vorlix3-render [options] --output FILE.mid\n"
-           "  --set ID=VALUE          set a parameter to a value in its own range (repeatable)\n"
+           "       vorlix3-render --list-parameters\n"
+           "  --set ID=VALUE          set a parameter to a value in its own range (repeatable;\n"
+           "                          --list-parameters shows every ID with its range)\n"
            "  --tempo BPM             tempo, 1 ... 999 (default 120)\n"
            "  --time-signature N/D    N 1 ... 1000, D a power of two 1 ... 64 (default: the preset's,\n"
            "                          or 4/4)\n"
@@ -36,7 +47,9 @@ juce::String usage()
            "  --output FILE.mid       where to write the standard MIDI file\n"
            "  --instrument NAME       host an instrument (its name, an LV2 URI or a VST3 path), found\n"
            "                          by a scan when it is not known yet (default: the preset's own)\n"
-           "  --audio FILE.wav        write what the hosted instrument plays, after its gain (24-bit)\n";
+           "  --audio FILE.wav        write what the hosted instrument plays, after its gain (24-bit)\n"
+           "  --list-parameters       print every parameter: ID, name, range and default\n"
+           "  --help                  print this and exit\n";
 }
 
 std::optional<Options> parseOptions (const juce::StringArray& args, juce::String& error)
@@ -50,13 +63,26 @@ std::optional<Options> parseOptions (const juce::StringArray& args, juce::String
 
         if (name == "--help" || name == "-h")
         {
-            error = {};
+            Options help;
+            help.help = true;
+            return help;
+        }
+
+        if (name == "--list-parameters")
+        {
+            options.listParameters = true;
+            continue;
+        }
+
+        if (! knownOptions().contains (name))
+        {
+            error = name.startsWith ("-") ? "unknown option " + name : "unexpected argument " + name;
             return std::nullopt;
         }
 
         if (i + 1 >= args.size())
         {
-            error = name.startsWith ("-") ? name + " needs a value" : "unexpected argument: " + name;
+            error = name + " needs a value";
             return std::nullopt;
         }
 
@@ -168,12 +194,10 @@ std::optional<Options> parseOptions (const juce::StringArray& args, juce::String
         {
             options.output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         }
-        else
-        {
-            error = "unknown option " + name;
-            return std::nullopt;
-        }
     }
+
+    if (options.listParameters)
+        return options;
 
     if (options.output == juce::File())
     {

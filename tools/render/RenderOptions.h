@@ -23,9 +23,12 @@ struct Options
     juce::File root;     // keeps settings, presets, log and temporary files below this folder
     juce::String instrument; // hosted instrument: a name, an LV2 URI or a VST3 path
     juce::File audio;        // where to write what the hosted instrument plays (WAV, 24-bit)
+    bool help = false;           // --help: print the usage, do nothing else
+    bool listParameters = false; // --list-parameters: print the parameters, do nothing else
 };
 
-/** Reads the command line (without the program name). On a mistake returns nothing and sets error. */
+/** Reads the command line (without the program name). On a mistake returns nothing and sets error
+    to one line that names it. */
 std::optional<Options> parseOptions (const juce::StringArray& args, juce::String& error);
 
 juce::String usage();

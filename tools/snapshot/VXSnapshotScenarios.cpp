@@ -124,12 +124,14 @@ const std::vector<Scenario>& scenarios()
               s.shell().applySize();
               s.click ("parametersToggle");
           } },
-        { "toasts", "two stacked toasts, an error and an information",
+        { "toasts", "three stacked toasts: an error, an information and an error too long for its toast",
           [] (Session& s)
           {
               auto& toasts = s.editor->getNotifications();
               toasts.showError ("Could not read the preset file");
               toasts.showInfo ("Preset saved: Bright Arpeggio");
+              toasts.showError ("The preset \"Evening Arpeggio in A minor, slow, with the long release\" could not be read: "
+                                "its file ends before the last parameter");
           } },
         { "preset-browser", "the preset list open below the top bar", [] (Session& s) { s.click ("presetName"); } },
         { "side-menu", "the settings menu open from the cog", [] (Session& s) { s.click ("cog"); } },

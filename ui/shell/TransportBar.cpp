@@ -1,15 +1,15 @@
 #include "ui/shell/TransportBar.h"
 #include "core/StandaloneTransport.h"
+#include "ui/NotificationToast.h"
 #include "ui/look/VXPalette.h"
 
-TransportBar::TransportBar (vx::StandaloneTransport& t) : transport (t)
+TransportBar::TransportBar (vx::StandaloneTransport& t, NotificationToast& toasts) : transport (t), notifications (toasts)
 {
     playButton.setClickingTogglesState (false);
-    playButton.onClick = [this] { transport.togglePlaying(); };
+    playButton.onClick = [this] { togglePlaying(); };
     addAndMakeVisible (playButton);
 
     tempo.setRange (20.0, 400.0, 1.0);
-    tempo.setValue (transport.getTempo(), juce::dontSendNotification);
     tempo.setTextValueSuffix (" bpm");
     tempo.setColour (juce::Slider::textBoxTextColourId, vx::palette::text);
     tempo.setColour (juce::Slider::textBoxBackgroundColourId, vx::palette::background);
@@ -22,23 +22,48 @@ TransportBar::TransportBar (vx::StandaloneTransport& t) : transport (t)
     for (int d : { 2, 4, 8, 16 })
         denominator.addItem (juce::String (d), d);
 
-    numerator.setSelectedId (transport.getNumerator(), juce::dontSendNotification);
-    denominator.setSelectedId (transport.getDenominator(), juce::dontSendNotification);
     const auto applySignature = [this] { transport.setTimeSignature (numerator.getSelectedId(), denominator.getSelectedId()); };
     numerator.onChange = applySignature;
     denominator.onChange = applySignature;
     addAndMakeVisible (numerator);
     addAndMakeVisible (denominator);
 
-    hint.setColour (juce::Label::textColourId, vx::palette::hint);
     addAndMakeVisible (hint);
 
+    showTransport();
     startTimerHz (10);
+}
+
+void TransportBar::togglePlaying()
+{
+    if (! transport.togglePlayingIfAudioRuns())
+        notifications.showInfo (noAudioDeviceMessage);
+
+    showTransport();
 }
 
 void TransportBar::timerCallback()
 {
+    showTransport();
+}
+
+void TransportBar::showTransport()
+{
     playButton.setButtonText (transport.isPlaying() ? "Stop" : "Play");
+
+    // A restored state brings its own tempo and time signature.
+    if (! tempo.isMouseButtonDown() && tempo.getValue() != transport.getTempo())
+        tempo.setValue (transport.getTempo(), juce::dontSendNotification);
+
+    if (numerator.getSelectedId() != transport.getNumerator())
+        numerator.setSelectedId (transport.getNumerator(), juce::dontSendNotification);
+
+    if (denominator.getSelectedId() != transport.getDenominator())
+        denominator.setSelectedId (transport.getDenominator(), juce::dontSendNotification);
+
+    const bool audio = transport.isAudioRunning();
+    hint.setText (audio ? "Space: play / stop" : "No audio device: see Options > Audio/MIDI Settings", juce::dontSendNotification);
+    hint.setColour (juce::Label::textColourId, audio ? vx::palette::hint : vx::palette::toastError.brighter (0.4f));
 }
 
 void TransportBar::resized()
