@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "CurveWeights.h"
 #include "presets/VXCurve.h"
 #include "presets/VXCurveLibrary.h"
 #include "presets/VXCurveProperties.h"
@@ -13,14 +14,7 @@ namespace Curve = vx::Curve;
 
 namespace
 {
-std::vector<int> risingThenTop()
-{
-    std::vector<int> w;
-    for (int j = 0; j < 126; ++j)
-        w.push_back (j * 127 / 126);
-    w.push_back (127);
-    return w;
-}
+using vx::test::risingThenTop;
 
 std::vector<int> constant (int value) { return std::vector<int> (127, value); }
 } // namespace

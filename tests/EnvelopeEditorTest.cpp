@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "CurveWeights.h"
 #include "host/VXMessagePump.h"
 #include "host/VXMouse.h"
 #include "presets/VXCurveLibrary.h"
@@ -16,14 +17,7 @@ namespace
 {
 constexpr CurveArea velocityArea { 444, 163 };
 
-std::vector<int> risingThenTop()
-{
-    std::vector<int> w;
-    for (int j = 0; j < 126; ++j)
-        w.push_back (j * 127 / 126);
-    w.push_back (127);
-    return w;
-}
+using vx::test::risingThenTop;
 
 /** Counts the writes of one tree property. */
 struct PropertyWrites : juce::ValueTree::Listener

@@ -64,6 +64,17 @@ juce::File scratch (const juce::String& name)
     return folder.getChildFile (name);
 }
 
+/** Writes the keys as a one-track file at 960 ticks a quarter note. */
+bool writeKeys (const juce::MidiMessageSequence& keys, const juce::File& file)
+{
+    juce::MidiFile keyFile;
+    keyFile.setTicksPerQuarterNote (960);
+    keyFile.addTrack (keys);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    return keyFile.writeTo (stream);
+}
+
 std::unique_ptr<juce::MidiFile> readMidi (const juce::File& file)
 {
     juce::FileInputStream in (file);
@@ -163,15 +174,8 @@ TEST (RenderTool, RendersEveryModeWithSettingsAndInput)
         keys.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100), i * 960.0);
         keys.addEvent (juce::MidiMessage::noteOff (1, 60 + i), i * 960.0 + 480.0);
     }
-    juce::MidiFile keyFile;
-    keyFile.setTicksPerQuarterNote (960);
-    keyFile.addTrack (keys);
     const auto input = scratch ("keys.mid");
-    {
-        input.deleteFile();
-        juce::FileOutputStream stream (input);
-        ASSERT_TRUE (keyFile.writeTo (stream));
-    }
+    ASSERT_TRUE (writeKeys (keys, input));
 
     for (const char* mode : { "loop", "freestyle", "trigger", "off" })
     {
@@ -489,15 +493,8 @@ TEST (RenderTool, NoNoteStartsAtOrAfterTheEndOfTheRender)
         keys.addEvent (juce::MidiMessage::noteOn (1, 60 + i % 12, (juce::uint8) 100), i * 480.0);
         keys.addEvent (juce::MidiMessage::noteOff (1, 60 + i % 12), i * 480.0 + 240.0);
     }
-    juce::MidiFile keyFile;
-    keyFile.setTicksPerQuarterNote (960);
-    keyFile.addTrack (keys);
     const auto input = scratch ("eighths.mid");
-    {
-        input.deleteFile();
-        juce::FileOutputStream stream (input);
-        ASSERT_TRUE (keyFile.writeTo (stream));
-    }
+    ASSERT_TRUE (writeKeys (keys, input));
 
     const auto init = vx::test::builtInitPreset().getFullPathName();
 
