@@ -281,6 +281,8 @@ void Vorlix3AudioProcessor::setStateInformation (const void* data, int sizeInByt
     // Loops still being made were built from the settings this state replaces.
     loopHandOver.startNewEpoch();
 
+    const juce::ScopedLock restoring (restoreLock);
+
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         applyPendingRestore();
@@ -306,6 +308,7 @@ void Vorlix3AudioProcessor::setStateInformation (const void* data, int sizeInByt
 
 void Vorlix3AudioProcessor::applyPendingRestore()
 {
+    const juce::ScopedLock restoring (restoreLock);
     if (auto restored = stateExchange.nextRestore())
         applyRestoredState (std::move (*restored));
 }

@@ -273,6 +273,9 @@ private:
     vx::LoopHandOver loopHandOver;
 
     vx::StateExchange stateExchange;
+    // A restore on a host thread sets the parameters while the message thread may be replacing the
+    // tree with an older one: each waits for the other, so the older values never land in between.
+    juce::CriticalSection restoreLock;
     vx::HostPosition hostPosition;
 
     juce::AudioPlayHead::PositionInfo lastPosition;

@@ -426,6 +426,99 @@ TEST (HostThreadStateTest, ASaveRightAfterARestoreOnAHostThreadReturnsTheRestore
     EXPECT_EQ (saveState (f.processor), savedOnHostThread);
 }
 
+namespace
+{
+/** Holds the message thread when the state tree is first replaced, before any parameter takes the
+    new tree's values. */
+struct RedirectLatch : juce::ValueTree::Listener
+{
+    juce::WaitableEvent reached, released;
+    std::atomic<bool> armed { true };
+
+    void valueTreeRedirected (juce::ValueTree&) override
+    {
+        if (armed.exchange (false))
+        {
+            reached.signal();
+            released.wait (10000);
+        }
+    }
+};
+
+/** Every value a parameter takes once watching has begun. */
+struct ValueRecorder : juce::AudioProcessorParameter::Listener
+{
+    explicit ValueRecorder (juce::RangedAudioParameter& p) : parameter (p) {}
+    juce::RangedAudioParameter& parameter;
+    std::atomic<bool> watching { false };
+    juce::CriticalSection lock;
+    juce::Array<float> values;
+
+    void parameterValueChanged (int, float newValue) override
+    {
+        if (! watching)
+            return;
+        const juce::ScopedLock sl (lock);
+        values.add (parameter.convertFrom0to1 (newValue));
+    }
+    void parameterGestureChanged (int, bool) override {}
+};
+} // namespace
+
+// A host restores on its thread while the message thread is still replacing the tree with the
+// restore before it. Once the restore returns, hosts read the parameters (JUCE's VST3 wrapper copies
+// them to its controller): the older state's values must never come back after that.
+TEST (HostThreadStateTest, AnOlderRestoreStillBeingAppliedNeverOverwritesANewerOne)
+{
+    PlaybackFixture f;
+    f.set ("l.sq", 33.0f);
+    vx::test::runPendingMessages();
+    const auto stateA = saveState (f.processor);
+    f.set ("l.sq", 77.0f);
+    vx::test::runPendingMessages();
+    const auto stateB = saveState (f.processor);
+    f.set ("l.sq", 50.0f);
+    vx::test::runPendingMessages();
+
+    // B is posted for the message thread, which has not run yet.
+    std::thread ([&] { f.processor.setStateInformation (stateB.getData(), (int) stateB.getSize()); }).join();
+
+    RedirectLatch latch;
+    f.processor.getParameterState().state.addListener (&latch);
+    ValueRecorder recorder (*f.host.findParameter ("l.sq"));
+    f.host.findParameter ("l.sq")->addListener (&recorder);
+
+    std::atomic<bool> restoreReturned { false };
+    std::thread coordinator ([&]
+    {
+        latch.reached.wait (10000);
+        std::thread hostThread ([&]
+        {
+            f.processor.setStateInformation (stateA.getData(), (int) stateA.getSize());
+            recorder.watching = true;
+            restoreReturned = true;
+        });
+
+        // The restore may rightly wait for the replacement in progress: then it cannot return here.
+        for (int i = 0; i < 50 && ! restoreReturned; ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        latch.released.signal();
+        hostThread.join();
+    });
+
+    vx::test::runMessagesUntil ([&] { return restoreReturned.load(); }, 10000);
+    coordinator.join();
+    vx::test::runPendingMessages();
+    f.processor.getParameterState().state.removeListener (&latch);
+    f.host.findParameter ("l.sq")->removeListener (&recorder);
+
+    const juce::ScopedLock sl (recorder.lock);
+    for (auto value : recorder.values)
+        EXPECT_FLOAT_EQ (value, 33.0f) << "a value after the restore returned";
+    EXPECT_FLOAT_EQ (f.host.getParameter ("l.sq"), 33.0f);
+    EXPECT_EQ (saveState (f.processor), stateA);
+}
+
 TEST (HostThreadStateTest, SavesOnAHostThreadCarryTheLatestParameterValues)
 {
     PlaybackFixture f;
