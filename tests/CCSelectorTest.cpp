@@ -1,3 +1,4 @@
+#include "SelectorPanelFixture.h"
 #include "TestSupport.h"
 #include "host/VXMessagePump.h"
 #include "ui/look/VX3DigitalLookAndFeel.h"
@@ -89,27 +90,10 @@ TEST (ControllerMenu, NamesAreTrimmedAndNumberedAsTheControllersTheyName)
 
 namespace
 {
-/** The Parameters panel at the editor's size, so its controller selectors are 464 x 211. */
-class CCSelectorTest : public ::testing::Test
+class CCSelectorTest : public vx::test::SelectorPanelFixture
 {
 protected:
-    void SetUp() override
-    {
-        look.setAccent (juce::Colour (0xff00dc96));
-        panel.setLookAndFeel (&look);
-        panel.setSize (780, 215);
-    }
-
-    void TearDown() override { panel.setLookAndFeel (nullptr); }
-
-    juce::AudioProcessorValueTreeState& state() { return fixture.processor.getParameterState(); }
     CCSelector& lane (int index) { return panel.getControllerSelector (index); }
-
-    void setLoopMode (int mode)
-    {
-        auto* parameter = state().getParameter ("loopMode");
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) mode));
-    }
 
     /** The learn messages (controller value 10) of the next block. */
     std::vector<int> learnControllersOfNextBlock()
@@ -120,10 +104,6 @@ protected:
                 sent.push_back (event.message.getControllerNumber());
         return sent;
     }
-
-    vx::test::ProcessorFixture fixture;
-    VX3DigitalLookAndFeel look;
-    SelectorSelector panel { fixture.processor, state() };
 };
 
 struct ActionLog : juce::ActionListener
