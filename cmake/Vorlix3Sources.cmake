@@ -66,6 +66,7 @@ set(VX3_PRODUCT_SOURCES
     ui/widgets/ImageButtonBorder.cpp
     ui/widgets/MomentaryButton.cpp
     ui/widgets/ParameterSlider.cpp
+    ui/widgets/MessageThreadReaction.cpp
     ui/envelope/NodeConstrainer.cpp
     ui/envelope/DraggableNode.cpp
     ui/envelope/DrawableEnvelope.cpp
@@ -77,6 +78,10 @@ set(VX3_PRODUCT_SOURCES
     ui/selectors/OctaveSelector.cpp
     ui/selectors/PolySelector.cpp
     ui/selectors/VelocitySelector.cpp
+    ui/selectors/NoteMenus.cpp
+    ui/selectors/NoteSelector.cpp
+    ui/selectors/ControllerMenu.cpp
+    ui/selectors/CCSelector.cpp
     ui/selectors/SelectorSelector.cpp
     ui/shell/EditorLayout.cpp
     ui/shell/EditorShell.cpp

@@ -1,3 +1,4 @@
+#include "SelectorPanelFixture.h"
 #include "TestSupport.h"
 #include "host/VXMessagePump.h"
 #include "ui/look/VX3DigitalLookAndFeel.h"
@@ -63,29 +64,8 @@ TEST (SelectorPanelLayout, TabsAndTheEditorAtTheEditorsWidth)
 
 namespace
 {
-class SelectorPanelTest : public ::testing::Test
+class SelectorPanelTest : public vx::test::SelectorPanelFixture
 {
-protected:
-    void SetUp() override
-    {
-        look.setAccent (juce::Colour (0xff00dc96));
-        panel.setLookAndFeel (&look);
-        panel.setSize (780, 215);
-    }
-
-    void TearDown() override { panel.setLookAndFeel (nullptr); }
-
-    void setLoopMode (int mode)
-    {
-        auto* parameter = state().getParameter ("loopMode");
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) mode));
-    }
-
-    juce::AudioProcessorValueTreeState& state() { return fixture.processor.getParameterState(); }
-
-    vx::test::ProcessorFixture fixture;
-    VX3DigitalLookAndFeel look;
-    SelectorSelector panel { fixture.processor, state() };
 };
 
 int visibleSelectors (SelectorSelector& panel)

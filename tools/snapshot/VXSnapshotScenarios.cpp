@@ -105,6 +105,21 @@ void showParameters (Session& s, int tab)
     parametersPanel (s).showTab (tab);
     s.settle();
 }
+
+/** A controller lane's tab with a drawn curve, its chances and glide default set. */
+void showControllerLane (Session& s, int tab, const juce::String& prefix)
+{
+    showParameters (s, tab);
+    auto& tree = s.processor.getParameterState().state;
+    tree.setProperty (prefix + ".n", "[[0, 0.95], [0.15, 0.3], [0.4, 0.05], [0.55, 0.6], [0.8, 0.25], [1, 0.7]]", nullptr);
+    setParameter (s, prefix + ".c", 90.0f);
+    setParameter (s, prefix + ".g", 40.0f);
+    setParameter (s, prefix + ".de", 1.0f);
+    setParameter (s, prefix + ".d", 64.0f);
+    if (prefix.startsWith ("cc."))
+        tree.setProperty (prefix + ".cc", 74, nullptr);
+    s.settle();
+}
 } // namespace
 
 const std::vector<Scenario>& scenarios()
@@ -158,6 +173,22 @@ const std::vector<Scenario>& scenarios()
               envelope.handleBackgroundMenuResult (DrawableEnvelope::saveCurveId, {}, {});
               envelope.getSaveWindow().getNameEditor().setText ("Soft Hill");
           } },
+        { "parameters-notes-chord", "the note weights in Bb Major with chord 6 selected: flat names, columns from Bb",
+          [] (Session& s)
+          {
+              showParameters (s, SelectorSelector::notesTab);
+              setParameter (s, "key", 15.0f);
+              auto& tree = s.processor.getParameterState().state;
+              tree.setProperty ("chord.6", "90|0|40|0|0|110|0|20|0|0|127|0|387|3840", nullptr);
+              tree.setProperty ("crds", "0,6", nullptr);
+              tree.setProperty ("selC", 6, nullptr);
+          } },
+        { "parameters-cc", "controller lane 3 on controller 74 with a drawn curve and glide default on",
+          [] (Session& s) { showControllerLane (s, SelectorSelector::firstControllerTab + 2, "cc.3"); } },
+        { "parameters-mod", "the modulation lane: no controller button",
+          [] (Session& s) { showControllerLane (s, SelectorSelector::modTab, "mod"); } },
+        { "parameters-pitch", "the pitch-bend lane: no controller button, no glide default",
+          [] (Session& s) { showControllerLane (s, SelectorSelector::pitchTab, "pitch"); } },
     };
     return all;
 }

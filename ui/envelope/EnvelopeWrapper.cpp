@@ -33,12 +33,12 @@ void EnvelopeWrapper::changeListenerCallback (juce::ChangeBroadcaster*)
 void EnvelopeWrapper::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     if (property == nodesId && tree == state.state)
-        readNodes();
+        nodesChanged.request();
 }
 
 void EnvelopeWrapper::valueTreeRedirected (juce::ValueTree&)
 {
-    readNodes();
+    nodesChanged.request();
 }
 
 void EnvelopeWrapper::readNodes()

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ui/envelope/DrawableEnvelope.h"
+#include "ui/widgets/MessageThreadReaction.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** Keeps one curve's envelope editor and its two root properties in step: a finished edit stores
     the weights and the nodes (prefix + ".w", prefix + ".n"), and a new ".n" in the tree (a preset,
-    a restored state) redraws the editor without touching the stored weights. */
+    a restored state) redraws the editor without touching the stored weights. A change made on
+    another thread (a host restoring its project) is read on the message thread. */
 class EnvelopeWrapper : public juce::Component,
                         public juce::ChangeListener,
                         public juce::ChangeBroadcaster,
@@ -31,6 +33,7 @@ private:
     juce::String prefix;
     juce::Identifier nodesId, weightsId;
     DrawableEnvelope envelope;
+    MessageThreadReaction nodesChanged { [this] { readNodes(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EnvelopeWrapper)
 };

@@ -70,18 +70,27 @@ SelectorSelector::SelectorSelector (Vorlix3AudioProcessor& p, juce::AudioProcess
       loopMode (state.getRawParameterValue ("loopMode")),
       velocity (state),
       octave (state),
+      notes (state),
       length (state),
-      poly (state)
+      poly (state),
+      mod (state, "mod"),
+      pitch (state, "pitch")
 {
+    for (size_t lane = 0; lane < controllers.size(); ++lane)
+        controllers[lane] = std::make_unique<CCSelector> (state, "cc." + juce::String (lane + 1));
+
     selectorOf = { &notes, &velocity, &octave, &poly, &length };
     for (size_t lane = 0; lane < controllers.size(); ++lane)
-        selectorOf[(size_t) firstControllerTab + lane] = &controllers[lane];
+        selectorOf[(size_t) firstControllerTab + lane] = controllers[lane].get();
     selectorOf[modTab] = &mod;
     selectorOf[pitchTab] = &pitch;
 
     notes.setComponentID ("notesSelector");
     for (size_t lane = 0; lane < controllers.size(); ++lane)
-        controllers[lane].setComponentID ("cc" + juce::String (lane + 1) + "Selector");
+    {
+        controllers[lane]->setComponentID ("cc" + juce::String (lane + 1) + "Selector");
+        controllers[lane]->addActionListener (this);
+    }
     mod.setComponentID ("modSelector");
     pitch.setComponentID ("pitchSelector");
 
@@ -98,6 +107,9 @@ SelectorSelector::SelectorSelector (Vorlix3AudioProcessor& p, juce::AudioProcess
     for (auto* selector : selectorOf)
         addChildComponent (selector);
 
+    mod.configureLaneKind (CCSelector::modulationLane);
+    pitch.configureLaneKind (CCSelector::pitchBendLane);
+
     showTab (notesTab);
     startTimer (timerIntervalMs);
 }
@@ -105,8 +117,16 @@ SelectorSelector::SelectorSelector (Vorlix3AudioProcessor& p, juce::AudioProcess
 SelectorSelector::~SelectorSelector()
 {
     stopTimer();
+    for (auto& controller : controllers)
+        controller->removeActionListener (this);
     for (auto* button : buttons)
         button->removeListener (this);
+}
+
+CCSelector& SelectorSelector::getControllerSelector (int lane) noexcept
+{
+    jassert (juce::isPositiveAndBelow (lane, 10));
+    return lane == 8 ? mod : lane == 9 ? pitch : *controllers[(size_t) juce::jlimit (0, 7, lane)];
 }
 
 void SelectorSelector::resized()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ui/selectors/CCSelector.h"
 #include "ui/selectors/LengthSelector.h"
+#include "ui/selectors/NoteSelector.h"
 #include "ui/selectors/OctaveSelector.h"
 #include "ui/selectors/PolySelector.h"
 #include "ui/selectors/VelocitySelector.h"
@@ -69,6 +71,10 @@ public:
     OctaveSelector& getOctaveSelector() noexcept { return octave; }
     LengthSelector& getLengthSelector() noexcept { return length; }
     PolySelector& getPolySelector() noexcept { return poly; }
+    NoteSelector& getNoteSelector() noexcept { return notes; }
+
+    /** Lanes 0 ... 7: "cc.1" ... "cc.8"; 8: "mod"; 9: "pitch". */
+    CCSelector& getControllerSelector (int lane) noexcept;
 
     /** The timer's work: greys out the tabs Trigger mode does not use, or brings them back. */
     void updateTabsForMode();
@@ -86,11 +92,11 @@ private:
 
     VelocitySelector velocity;
     OctaveSelector octave;
-    VXSelector notes;
+    NoteSelector notes;
     LengthSelector length;
     PolySelector poly;
-    std::array<VXSelector, 8> controllers;
-    VXSelector mod, pitch;
+    std::array<std::unique_ptr<CCSelector>, 8> controllers;
+    CCSelector mod, pitch;
 
     juce::OwnedArray<juce::TextButton> buttons;
     std::array<juce::Component*, numTabs> selectorOf {};

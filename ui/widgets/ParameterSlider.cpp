@@ -27,23 +27,25 @@ ParameterSlider::ParameterSlider (juce::AudioProcessorValueTreeState& state, con
 
 void ParameterSlider::mouseDown (const juce::MouseEvent& e)
 {
-    lastDragY = e.position.y;
+    lastDragPosition = e.position;
     juce::Slider::mouseDown (e);
 }
 
 void ParameterSlider::mouseDrag (const juce::MouseEvent& e)
 {
-    const auto dy = e.position.y - lastDragY;
-    lastDragY = e.position.y;
+    // Upwards or rightwards is more; a whole track's length of movement is a tenth of the range.
+    const auto horizontal = isHorizontal();
+    const auto moved = horizontal ? e.position.x - lastDragPosition.x : lastDragPosition.y - e.position.y;
+    const auto trackLength = horizontal ? getWidth() : getHeight();
+    lastDragPosition = e.position;
 
-    if (! e.mods.isShiftDown() || ! isEnabled() || getHeight() <= 0)
+    if (! e.mods.isShiftDown() || ! isEnabled() || trackLength <= 0)
     {
         juce::Slider::mouseDrag (e);
         return;
     }
 
-    // Upwards is more; a whole track's height of movement is a tenth of the range.
-    const auto proportion = valueToProportionOfLength (getValue()) - fineDragFactor * (double) dy / (double) getHeight();
+    const auto proportion = valueToProportionOfLength (getValue()) + fineDragFactor * (double) moved / (double) trackLength;
     setValue (proportionOfLengthToValue (juce::jlimit (0.0, 1.0, proportion)), juce::sendNotificationSync);
 }
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-/** A vertical probability slider bound to one parameter, as every slider of the editor behaves:
+/** A probability slider (vertical unless restyled) bound to one parameter, as every slider of the editor behaves:
     a double-click returns it to the parameter's default, its value shows in a bubble while it is
     dragged, Shift-drag moves it in fine steps, and each press-to-release is one host gesture (the
     attachment begins it on press and ends it on release). */
@@ -25,7 +25,7 @@ public:
 private:
     juce::String parameterId;
     juce::AudioProcessorValueTreeState::SliderAttachment attachment;
-    float lastDragY = 0.0f;
+    juce::Point<float> lastDragPosition;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterSlider)
 };
