@@ -310,7 +310,17 @@ void Vorlix3AudioProcessor::applyPendingRestore()
 {
     const juce::ScopedLock restoring (restoreLock);
     if (auto restored = stateExchange.nextRestore())
+    {
+        // The parameters took the restored values on the host's thread; automation that arrived
+        // since is newer than the restore and stays.
+        forEachParameterIn (restored->tree, [] (juce::RangedAudioParameter& parameter, juce::ValueTree& child)
+        {
+            if (const auto value = parameter.convertFrom0to1 (parameter.getValue()); (float) child.getProperty ("value") != value)
+                child.setProperty ("value", value, nullptr);
+        });
+
         applyRestoredState (std::move (*restored));
+    }
 }
 
 void Vorlix3AudioProcessor::applyRestoredState (vx::StateExchange::State restored)

@@ -519,6 +519,35 @@ TEST (HostThreadStateTest, AnOlderRestoreStillBeingAppliedNeverOverwritesANewerO
     EXPECT_EQ (saveState (f.processor), stateA);
 }
 
+// Automation a host sends right after its restore, before the message thread has replaced the
+// tree, is newer than the restore: the replacement keeps it.
+TEST (HostThreadStateTest, AutomationRightAfterARestoreOnAHostThreadIsKept)
+{
+    PlaybackFixture f;
+    f.set ("l.sq", 33.0f);
+    f.set ("looplength", 4.0f);
+    vx::test::runPendingMessages();
+    const auto restored = saveState (f.processor);
+    f.set ("l.sq", 77.0f);
+    vx::test::runPendingMessages();
+
+    std::thread ([&]
+    {
+        f.processor.setStateInformation (restored.getData(), (int) restored.getSize());
+        f.host.findParameter ("looplength")->setValueNotifyingHost (f.host.findParameter ("looplength")->convertTo0to1 (9.0f));
+    }).join();
+    vx::test::runPendingMessages();
+
+    EXPECT_FLOAT_EQ (f.host.getParameter ("looplength"), 9.0f);
+    EXPECT_FLOAT_EQ (f.host.getParameter ("l.sq"), 33.0f);
+    const auto saved = saveState (f.processor);
+    auto xml = vx::StateChunk::read (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    auto* length = xml->getChildByAttribute ("id", "looplength");
+    ASSERT_NE (length, nullptr);
+    EXPECT_FLOAT_EQ ((float) length->getDoubleAttribute ("value"), 9.0f);
+}
+
 TEST (HostThreadStateTest, SavesOnAHostThreadCarryTheLatestParameterValues)
 {
     PlaybackFixture f;

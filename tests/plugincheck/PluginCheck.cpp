@@ -383,6 +383,8 @@ void checkHostThreadRestores (juce::AudioPluginFormat& format, const juce::Plugi
         auto* loopMode = parameterNamed (*p, "Loop Mode");
         auto* generate = parameterNamed (*p, "Generate");
         auto* loopLength = parameterNamed (*p, "Loop Length");
+        auto* legatoMin = parameterNamed (*p, "Legato Min");
+        auto* legatoMax = parameterNamed (*p, "Legato Max");
 
         // The pitch-class parameters of a newly loaded preset reach "chord.0" through the plug-in's
         // message thread a moment later: save states once they have.
@@ -455,6 +457,19 @@ void checkHostThreadRestores (juce::AudioPluginFormat& format, const juce::Plugi
             // the next restore, or they would rightly move the restored values again.
             for (const auto target = blocks.load() + 3; blocks.load() < target;)
                 std::this_thread::yield();
+
+            // Crossed legato bounds are pulled together on the plug-in's message thread a moment
+            // later, and that change, too, comes back with the next blocks.
+            if (legatoMin != nullptr && legatoMax != nullptr)
+            {
+                const auto waitingSince = juce::Time::getMillisecondCounter();
+                while (legatoMin->getValue() > legatoMax->getValue()
+                       && juce::Time::getMillisecondCounter() - waitingSince < 10000)
+                    std::this_thread::yield();
+
+                for (const auto target = blocks.load() + 3; blocks.load() < target;)
+                    std::this_thread::yield();
+            }
         }
 
         stop = true;
