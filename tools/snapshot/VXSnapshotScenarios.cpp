@@ -159,7 +159,13 @@ const std::vector<Scenario>& scenarios()
               envelope.getSaveWindow().getNameEditor().setText ("Soft Hill");
           } },
     };
-    return all;
+    static const auto withSequence = [] (std::vector<Scenario> list)
+    {
+        for (auto& s : sequenceScenarios())
+            list.push_back (s);
+        return list;
+    }(all);
+    return withSequence;
 }
 
 juce::StringArray names()
