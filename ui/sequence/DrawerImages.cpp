@@ -34,6 +34,29 @@ juce::Image renderStatus (const juce::Image& grid, const juce::String& text, juc
     return image;
 }
 
+namespace
+{
+void fillBar (juce::Image::BitmapData& data, juce::Rectangle<float> bar, juce::PixelARGB colour)
+{
+    const auto left = juce::jmax (0.0f, bar.getX()), right = juce::jmin ((float) data.width, bar.getRight());
+    const auto top = juce::jmax (0.0f, bar.getY()), bottom = juce::jmin ((float) data.height, bar.getBottom());
+
+    for (int y = (int) top; (float) y < bottom; ++y)
+    {
+        const auto rowCoverage = juce::jmin (bottom, (float) y + 1.0f) - juce::jmax (top, (float) y);
+        auto* line = data.getLinePointer (y);
+
+        for (int x = (int) left; (float) x < right; ++x)
+        {
+            const auto coverage = (juce::jmin (right, (float) x + 1.0f) - juce::jmax (left, (float) x)) * rowCoverage;
+            const auto alpha = (juce::uint32) (coverage * 255.0f + 0.5f);
+            if (alpha > 0)
+                reinterpret_cast<juce::PixelARGB*> (line + x * data.pixelStride)->blend (colour, alpha);
+        }
+    }
+}
+} // namespace
+
 juce::Colour noteColour (juce::Colour accent, int velocity)
 {
     return accent.withBrightness ((float) velocity / 127.0f * 0.5f + 0.5f);
@@ -46,18 +69,17 @@ juce::Image renderNotes (const Sequence& sequence, int width, int height, int de
         return {};
 
     juce::Image image (juce::Image::ARGB, width, height, true);
-    juce::Graphics g (image);
-    int colourVelocity = -1;
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    std::array<juce::PixelARGB, 128> colours;
+    for (size_t velocity = 0; velocity < colours.size(); ++velocity)
+        colours[velocity] = noteColour (accent, (int) velocity).getPixelARGB();
 
+    // A dense loop has far more notes than the image has pixels: each bar is blended straight into
+    // the pixels it covers (with its edges' coverage, as the renderer's own fill would), which
+    // costs a fraction of a graphics context's fill per note.
     forEachNoteBar (sequence, width, height, denominator, loopLength, [&] (const NoteBar& bar)
     {
-        if (bar.velocity != colourVelocity)
-        {
-            colourVelocity = bar.velocity;
-            g.setColour (noteColour (accent, bar.velocity));
-        }
-
-        g.fillRect (bar.area);
+        fillBar (data, bar.area, colours[(size_t) (bar.velocity & 127)]);
     });
 
     return image;

@@ -14,7 +14,7 @@ juce::Image renderGrid (int width, int height, int numerator, float loopLength);
 juce::Image renderStatus (const juce::Image& grid, const juce::String& text, juce::Colour boxColour);
 
 /** The notes of noteBars, each in the accent's hue and saturation with a brightness from its
-    velocity (half to full). Invalid for an image without area. */
+    velocity (half to full), louder notes over quieter ones. Invalid for an image without area. */
 juce::Image renderNotes (const Sequence& sequence, int width, int height, int denominator, float loopLength,
                          juce::Colour accent);
 

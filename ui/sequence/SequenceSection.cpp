@@ -74,6 +74,7 @@ SequenceSection::SequenceSection (Vorlix3AudioProcessor& p, juce::AudioProcessor
     loopLengthLabel.setComponentID ("loopLengthLabel");
     loopLengthLabel.setColour (juce::Label::textColourId, vx::palette::text);
     loopLengthLabel.setJustificationType (juce::Justification::centredRight);
+    loopLengthLabel.setFont (juce::Font (13.0f)); // clear of the Length In Bars toggle it overlaps
     addAndMakeVisible (loopLengthLabel);
 
     lengthInBars.setComponentID ("lengthInBars");
