@@ -27,6 +27,7 @@ set(VX3_PRODUCT_SOURCES
     engine/VXWeightTable.cpp
     engine/VXMusicalTime.cpp
     engine/VXSequence.cpp
+    engine/VXSequenceHistory.cpp
     engine/VXChords.cpp
     engine/VXChordPresetApply.cpp
     engine/NoteCreator.cpp
@@ -51,7 +52,6 @@ set(VX3_PRODUCT_SOURCES
     playback/SwingGenerator.cpp
     ui/NotificationToast.cpp
     ui/Vorlix3AudioProcessorEditor.cpp
-    ui/MidiClip.cpp
     ui/look/VX3DigitalLookAndFeel.cpp
     ui/look/VXDefaultLookAndFeel.cpp
     ui/look/VXFonts.cpp
@@ -88,7 +88,16 @@ set(VX3_PRODUCT_SOURCES
     ui/shell/HostDisplay.cpp
     ui/shell/TransportBar.cpp
     ui/shell/ShortcutFocus.cpp
-    ui/sequence/LoopPreview.cpp
+    ui/sequence/DrawerGeometry.cpp
+    ui/sequence/DrawerImages.cpp
+    ui/sequence/KeyCombo.cpp
+    ui/sequence/LoopLengthRules.cpp
+    ui/sequence/MidiClip.cpp
+    ui/sequence/MidiDragOut.cpp
+    ui/sequence/MidiExporter.cpp
+    ui/sequence/RegenerateMenu.cpp
+    ui/sequence/SequenceDrawer.cpp
+    ui/sequence/SequenceLayout.cpp
     ui/sequence/SequenceSection.cpp
     ui/overlays/PresetBrowser.cpp
     ui/overlays/SavePresetModal.cpp

@@ -364,14 +364,29 @@ void Vorlix3AudioProcessor::makeCurrent (vx::LoopHandOver::PreparedLoop loop, bo
 
     if (addToHistory)
     {
-        sequenceHistory.push_back ({});
-        sequenceHistory.back().swapWith (loop.historyCopy);
-        historyIndex = (int) sequenceHistory.size() - 1;
+        // Loops that fall out of the history may be large: the generation thread frees them.
+        for (auto& dropped : sequenceHistory.add (std::move (loop.historyCopy)))
+        {
+            vx::LoopHandOver::PreparedLoop old;
+            old.sequence.swapWith (dropped);
+            loopHandOver.retire (std::move (old));
+        }
     }
 
     // loop now holds what was current before.
     loop.text = {};
     loopHandOver.retire (std::move (loop));
+}
+
+void Vorlix3AudioProcessor::showHistoryEntry (int index)
+{
+    if (sequenceHistory.empty())
+    {
+        setCurrentSequence ({}, false);
+        return;
+    }
+
+    setCurrentSequence (sequenceHistory[(size_t) sequenceHistory.setIndex (index)], false);
 }
 
 void Vorlix3AudioProcessor::generatorIdle()

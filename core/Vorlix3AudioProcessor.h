@@ -15,6 +15,7 @@
 #include "engine/CCGenerator.h"
 #include "engine/LoopGenerator.h"
 #include "engine/NoteCreator.h"
+#include "engine/VXSequenceHistory.h"
 #include "engine/VXMusicalTime.h"
 #include "playback/LivePlayer.h"
 #include "playback/LoopPlayer.h"
@@ -86,8 +87,12 @@ public:
     void setCurrentSequence (const vx::Sequence& sequence, bool addToHistory);
 
     const vx::Sequence& getCurrentSequence() const noexcept { return currentSequence; }
-    const std::vector<vx::Sequence>& getSequenceHistory() const noexcept { return sequenceHistory; }
-    int getHistoryIndex() const noexcept { return historyIndex; }
+    const vx::SequenceHistory& getSequenceHistory() const noexcept { return sequenceHistory; }
+    int getHistoryIndex() const noexcept { return sequenceHistory.getIndex(); }
+
+    /** Makes the history entry at index (kept within the history) current, without a new entry;
+        an empty history makes an empty sequence current. Message thread. */
+    void showHistoryEntry (int index);
     bool isGenerateRequested() const noexcept { return generateRequested.load(); }
 
     vx::NoteCreator& getNoteCreator() noexcept { return noteCreator; }
@@ -267,8 +272,7 @@ private:
     bool wasPlaying = false;
 
     vx::Sequence currentSequence;
-    std::vector<vx::Sequence> sequenceHistory;
-    int historyIndex = 0;
+    vx::SequenceHistory sequenceHistory;
 
     vx::LoopHandOver loopHandOver;
 

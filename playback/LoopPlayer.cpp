@@ -49,13 +49,14 @@ void LoopPlayer::restart() noexcept
 
 Sequence LoopPlayer::copyEvents() const
 {
-    std::shared_ptr<const Loop> playing;
-    {
-        const juce::SpinLock::ScopedLockType sl (lock);
-        playing = loop;
-    }
-
+    const auto playing = currentLoop();
     return playing != nullptr ? copySequence (playing->sequence) : Sequence();
+}
+
+std::shared_ptr<const LoopPlayer::Loop> LoopPlayer::currentLoop() const
+{
+    const juce::SpinLock::ScopedLockType sl (lock);
+    return loop;
 }
 
 bool LoopPlayer::endAllSounding (juce::MidiBuffer& midi, int sample)

@@ -64,6 +64,11 @@ public:
     /** A copy of the sequence now playing. Not for the audio thread. */
     Sequence copyEvents() const;
 
+    /** The loop now playing, shared: the lock is held for the pointer copy only, and the events
+        stay valid for as long as the pointer is kept. Nullptr before the first loop. Not for the
+        audio thread. */
+    std::shared_ptr<const Loop> currentLoop() const;
+
     /** One block of mode Loop. Returns true when it ended sounding notes that the loop itself did
         not end (a new loop, a jump of the host, a shorter loop). */
     bool process (juce::MidiBuffer& midi, int numSamples, const juce::AudioPlayHead::PositionInfo& position);

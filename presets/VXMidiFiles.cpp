@@ -72,9 +72,25 @@ bool MidiFiles::write (const Sequence& sequence, const juce::File& file)
     return SafeFiles::replaceWithData (file, bytes.getData(), bytes.getSize());
 }
 
-juce::File MidiFiles::dragFile()
+juce::File MidiFiles::newDragFile()
 {
     const auto folder = AppPaths::privateTempFolder();
-    return folder == juce::File() ? juce::File() : folder.getChildFile (dragFileName);
+    if (folder == juce::File())
+        return {};
+
+    const auto stamp = juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H-%M-%S");
+    return folder.getNonexistentChildFile (dragFilePrefix + stamp, ".mid", false);
+}
+
+void MidiFiles::deleteOldDragFiles (juce::RelativeTime maxAge, const juce::File& keep)
+{
+    const auto folder = AppPaths::privateTempFolder();
+    if (folder == juce::File())
+        return;
+
+    const auto oldest = juce::Time::getCurrentTime() - maxAge;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String (dragFilePrefix) + "*.mid"))
+        if (file != keep && file.getLastModificationTime() < oldest)
+            file.deleteFile();
 }
 } // namespace vx

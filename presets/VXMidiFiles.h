@@ -9,7 +9,7 @@ namespace vx
 /** Standard MIDI files in and out of the instrument. */
 struct MidiFiles
 {
-    static constexpr const char* dragFileName = "Vorlix3.mid";
+    static constexpr const char* dragFilePrefix = "Vorlix3 ";
     static constexpr juce::int64 maxFileBytes = 16 * 1024 * 1024;
 
     /** The first track of a MIDI file, its times converted to 960 ticks per quarter note (SMPTE
@@ -25,8 +25,13 @@ struct MidiFiles
     /** Writes the sequence through a temporary file and a rename. */
     static bool write (const Sequence& sequence, const juce::File& file);
 
-    /** Where a dragged-out clip is written: "Vorlix3.mid" in the private temporary folder, or an
-        invalid File when that folder cannot be had. */
-    static juce::File dragFile();
+    /** A new file for one drag out of the instrument: "Vorlix3 " + date and time + ".mid" in the
+        private temporary folder, numbered when that name is taken, so a host still reading the file
+        of an earlier drag keeps it. Invalid when that folder cannot be had. */
+    static juce::File newDragFile();
+
+    /** Deletes the drag files in the private temporary folder last written more than maxAge ago,
+        except keep. */
+    static void deleteOldDragFiles (juce::RelativeTime maxAge, const juce::File& keep);
 };
 } // namespace vx

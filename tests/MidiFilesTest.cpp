@@ -1,56 +1,18 @@
+#include "MidiTestFiles.h"
 #include "TestSupport.h"
 #include "platform/VXAppPaths.h"
 #include "presets/VXMidiFiles.h"
-#include "ui/MidiClip.h"
+#include "ui/sequence/MidiClip.h"
 
 #include <gtest/gtest.h>
 
 using vx::MidiFiles;
 using vx::Sequence;
 
-namespace
-{
-/** A MIDI file made with the framework's writer. */
-juce::MemoryBlock midiFile (std::vector<Sequence> tracks, short timeFormat, int format = 1)
-{
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (timeFormat);
-    for (auto& track : tracks)
-        file.addTrack (track);
-
-    juce::MemoryBlock bytes;
-    juce::MemoryOutputStream out (bytes, false);
-    file.writeTo (out, format);
-    out.flush();
-    return bytes;
-}
-
-Sequence oneNote (int note, double start, double end)
-{
-    Sequence s;
-    s.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), start);
-    s.addEvent (juce::MidiMessage::noteOff (1, note), end);
-    s.updateMatchedPairs();
-    return s;
-}
-
-juce::File writeTo (const juce::String& name, const juce::MemoryBlock& bytes)
-{
-    auto file = vx::test::testRoot().getChildFile ("midi").getChildFile (name);
-    file.getParentDirectory().createDirectory();
-    file.replaceWithData (bytes.getData(), bytes.getSize());
-    return file;
-}
-
-std::vector<double> noteOnTimes (const Sequence& s)
-{
-    std::vector<double> times;
-    for (auto* e : s)
-        if (e->message.isNoteOn())
-            times.push_back (e->message.getTimeStamp());
-    return times;
-}
-} // namespace
+using vx::test::midiFile;
+using vx::test::noteOnTimes;
+using vx::test::oneNote;
+using vx::test::writeTo;
 
 TEST (MidiFileReading, TakesTheFirstTrackAtNineHundredSixtyTicksPerQuarter)
 {
@@ -162,9 +124,17 @@ TEST (MidiFileWriting, WritesFormatOneWithOneTrackAndNoAddedMetaEvents)
     EXPECT_EQ (noteOnTimes (*MidiFiles::read (file)), std::vector<double> { 960.0 });
 }
 
-TEST (MidiFileWriting, TheDragFileLivesInThePrivateTemporaryFolder)
+TEST (MidiFileWriting, EachDragFileIsNewAndLivesInThePrivateTemporaryFolder)
 {
-    EXPECT_EQ (MidiFiles::dragFile(), vx::AppPaths::privateTempFolder().getChildFile ("Vorlix3.mid"));
+    const auto first = MidiFiles::newDragFile();
+    ASSERT_EQ (first.getParentDirectory(), vx::AppPaths::privateTempFolder());
+    EXPECT_TRUE (first.getFileName().startsWith ("Vorlix3 ")) << first.getFileName();
+    EXPECT_TRUE (first.hasFileExtension (".mid"));
+    ASSERT_TRUE (MidiFiles::write (oneNote (60, 0, 10), first));
+
+    const auto second = MidiFiles::newDragFile();
+    EXPECT_NE (second, first) << "the file of an earlier drag is never written again";
+    EXPECT_FALSE (second.exists());
 }
 
 //==============================================================================
@@ -259,19 +229,20 @@ TEST_F (MidiClipTest, SlotsFollowTheTreeAndAReplacedStateEmptiesThem)
         EXPECT_FALSE (slot (n).hasEvents()) << n;
 }
 
-TEST_F (MidiClipTest, ExportWritesTheSlotToTheSameTemporaryFileEachTime)
+TEST_F (MidiClipTest, EachExportWritesAFileOfItsOwnAndKeepsTheEarlierOne)
 {
     state().setProperty ("clip.1", "NOn:60:100:0|NOff:60:480", nullptr);
     state().setProperty ("clip.2", "NOn:67:100:960|NOff:67:1440", nullptr);
     vx::test::runPendingMessages();
 
     const auto first = slot (1).exportToFile();
-    ASSERT_EQ (first, MidiFiles::dragFile());
+    ASSERT_EQ (first.getParentDirectory(), vx::AppPaths::privateTempFolder());
     EXPECT_EQ (noteOnTimes (*MidiFiles::read (first)), std::vector<double> { 0.0 });
 
     const auto second = slot (2).exportToFile();
-    EXPECT_EQ (second, first);
+    EXPECT_NE (second, first);
     EXPECT_EQ (noteOnTimes (*MidiFiles::read (second)), std::vector<double> { 960.0 });
+    EXPECT_EQ (noteOnTimes (*MidiFiles::read (first)), std::vector<double> { 0.0 }) << "a host may still read the first";
     EXPECT_EQ (state()["clip.1"].toString(), "NOn:60:100:0|NOff:60:480") << "nothing leaves the slot";
 }
 
@@ -280,22 +251,32 @@ TEST_F (MidiClipTest, AnExportThatCannotBeWrittenIsLoggedAndStartsNoDrag)
     state().setProperty ("clip.1", "NOn:60:100:0|NOff:60:480", nullptr);
     vx::test::runPendingMessages();
 
-    const auto target = MidiFiles::dragFile();
-    target.deleteRecursively();
-    target.getChildFile ("in the way").create(); // a folder where the file belongs
+    // A file where the private temporary folder belongs: no drag file can be had.
+    const auto folder = vx::AppPaths::privateTempFolder();
+    folder.deleteRecursively();
+    folder.create();
 
     juce::StringArray dragged;
-    slot (1).startExternalDrag = [&dragged] (const juce::StringArray& files) { dragged.addArray (files); return true; };
+    std::function<void()> ended;
+    slot (1).startExternalDrag = [&] (const juce::StringArray& files, juce::Component*, std::function<void()> onEnd)
+    {
+        dragged.addArray (files);
+        ended = std::move (onEnd);
+        return true;
+    };
 
     vx::test::ScopedLogCapture log;
     EXPECT_EQ (slot (1).exportToFile(), juce::File());
     EXPECT_FALSE (slot (1).exportAndDrag());
     EXPECT_TRUE (dragged.isEmpty()) << "no drag of a file that was not written";
-    EXPECT_TRUE (log.contains ("ERROR: Couldn't write the clip to " + target.getFullPathName()));
+    EXPECT_TRUE (log.contains ("ERROR: Couldn't write the MIDI file to the temporary folder"));
 
-    target.deleteRecursively();
+    folder.deleteFile();
     EXPECT_TRUE (slot (1).exportAndDrag());
-    EXPECT_EQ (dragged, juce::StringArray (target.getFullPathName()));
+    ASSERT_EQ (dragged.size(), 1);
+    EXPECT_EQ (noteOnTimes (*MidiFiles::read (juce::File (dragged[0]))), std::vector<double> { 0.0 });
+    ASSERT_TRUE (ended != nullptr);
+    ended();
 }
 
 TEST_F (MidiClipTest, ALockedSlotRefusesDropsAndAnEmptySlotStartsNoDrag)
@@ -306,10 +287,13 @@ TEST_F (MidiClipTest, ALockedSlotRefusesDropsAndAnEmptySlotStartsNoDrag)
     slot (6).setLocked (false);
     EXPECT_TRUE (slot (6).isInterestedInFileDrag ({ "x.mid" }));
 
-    MidiFiles::dragFile().deleteFile();
     bool dragStarted = false;
-    slot (7).startExternalDrag = [&dragStarted] (const juce::StringArray&) { return dragStarted = true; };
+    slot (7).startExternalDrag = [&dragStarted] (const juce::StringArray&, juce::Component*, std::function<void()>)
+    {
+        return dragStarted = true;
+    };
+    const auto filesBefore = vx::AppPaths::privateTempFolder().getNumberOfChildFiles (juce::File::findFiles);
     EXPECT_FALSE (slot (7).exportAndDrag());
     EXPECT_FALSE (dragStarted);
-    EXPECT_FALSE (MidiFiles::dragFile().exists());
+    EXPECT_EQ (vx::AppPaths::privateTempFolder().getNumberOfChildFiles (juce::File::findFiles), filesBefore);
 }

@@ -190,7 +190,13 @@ const std::vector<Scenario>& scenarios()
         { "parameters-pitch", "the pitch-bend lane: no controller button, no glide default",
           [] (Session& s) { showControllerLane (s, SelectorSelector::pitchTab, "pitch"); } },
     };
-    return all;
+    static const auto withSequence = [] (std::vector<Scenario> list)
+    {
+        for (auto& s : sequenceScenarios())
+            list.push_back (s);
+        return list;
+    }(all);
+    return withSequence;
 }
 
 juce::StringArray names()

@@ -43,6 +43,9 @@ struct Scenario
 
 /** Every named visual state of the editor. */
 const std::vector<Scenario>& scenarios();
+
+/** The Sequence section's states. */
+std::vector<Scenario> sequenceScenarios();
 juce::StringArray names();
 
 /** Builds a session, sets it up as the scenario says, settles and snapshots it. An unknown name

@@ -25,10 +25,12 @@ inline const juce::Colour toastError { 0xffbc2c2c };
 inline const juce::Colour toastInformation { 0xff2bbc6a };
 inline const juce::Colour toastDimming { 0xcc000000 };
 
-inline const juce::Colour previewNote { sequenceAccent };
-inline const juce::Colour previewGrid { 0x14ffffff };
 inline const juce::Colour hint { 0xff808080 };
 inline const juce::Colour transportBar { 0xff2d2d2d };
+
+inline const juce::Colour drawerBarLine { 0xff666666 };
+inline const juce::Colour drawerBeatLine { 0xff222222 };
+inline const juce::Colour drawerPlayHead { 0xff00a1ff };
 
 inline const juce::Colour envelopeBorder { 0xffa1a1a1 };
 } // namespace vx::palette

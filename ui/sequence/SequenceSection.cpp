@@ -1,39 +1,209 @@
 #include "ui/sequence/SequenceSection.h"
 #include "core/Vorlix3AudioProcessor.h"
+#include "ui/look/VXPalette.h"
+#include "ui/sequence/LoopLengthRules.h"
+#include "ui/sequence/RegenerateMenu.h"
+#include "ui/sequence/SequenceLayout.h"
 
-SequenceSection::SequenceSection (Vorlix3AudioProcessor& processor, juce::AudioProcessorValueTreeState& state)
-    : parameters (state), preview (processor)
+namespace
 {
-    // Generate is a momentary control: one rise of the parameter asks for one loop.
-    generateButton.setComponentID ("generate");
-    generateButton.onClick = [this]
+constexpr int timerIntervalMs = 33;
+
+juce::ComboBox& withItems (juce::ComboBox& box, const juce::StringArray& names)
+{
+    box.addItemList (names, 1);
+    return box;
+}
+
+juce::String clipTooltip (int n)
+{
+    return "Storage for clip " + juce::String (n)
+           + ". You can store MIDI sequences by dragging them into here, either from the sequence window to the left, "
+             "or as MIDI files from your computer. Drag the clip from here to the sequence window to play it back.";
+}
+} // namespace
+
+SequenceSection::SequenceSection (Vorlix3AudioProcessor& p, juce::AudioProcessorValueTreeState& state)
+    : processor (p),
+      parameters (state),
+      exporter (p.getSettings()),
+      drawer (state, p),
+      chordTrack (std::make_unique<juce::Component>()),
+      modeAttachment (state, "loopMode", withItems (modeBox, p.getModeNames()))
+{
+    const auto exportMidi = [this] (const vx::Sequence& sequence, const juce::String& name)
     {
-        if (auto* generate = parameters.getParameter ("generate"))
-        {
-            generate->beginChangeGesture();
-            generate->setValueNotifyingHost (1.0f);
-            generate->setValueNotifyingHost (0.0f);
-            generate->endChangeGesture();
-        }
+        exporter.exportSequence (vx::copySequence (sequence), name);
     };
+
+    for (int n = 1; n <= MidiClip::numSlots; ++n)
+    {
+        auto& clip = clips[(size_t) n - 1];
+        clip = std::make_unique<MidiClip> (parameters, n);
+        clip->setComponentID ("clip" + juce::String (n));
+        clip->setTooltip (clipTooltip (n));
+        clip->exportMidi = exportMidi;
+        addAndMakeVisible (*clip);
+    }
+
+    prevButton.setTooltip ("Go back a sequence in history.");
+    nextButton.setTooltip ("Go back a sequence in history.");
+    regenerateButton.setTooltip ("Regenerate a particular part of the sequence");
+    const std::pair<juce::Button*, const char*> listened[] = { { &prevButton, "prev" }, { &nextButton, "next" },
+                                                               { &regenerateButton, "regenerate" } };
+    for (auto [button, id] : listened)
+    {
+        button->setComponentID (id);
+        button->addListener (this);
+        addAndMakeVisible (button);
+    }
+
+    drawer.setComponentID ("drawer");
+    drawer.exportMidi = exportMidi;
+    addAndMakeVisible (drawer);
+
+    chordTrack->setComponentID ("chordTrack");
+    addAndMakeVisible (*chordTrack);
+
+    loopLengthSlider.setComponentID ("loopLength");
+    loopLengthSlider.setSliderStyle (juce::Slider::LinearHorizontal);
+    loopLengthSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    loopLengthSlider.setTooltip ("Set the length of a loop in bars.");
+    addAndMakeVisible (loopLengthSlider);
+
+    loopLengthLabel.setComponentID ("loopLengthLabel");
+    loopLengthLabel.setColour (juce::Label::textColourId, vx::palette::text);
+    loopLengthLabel.setJustificationType (juce::Justification::centredRight);
+    loopLengthLabel.setFont (juce::Font (13.0f)); // clear of the Length In Bars toggle it overlaps
+    addAndMakeVisible (loopLengthLabel);
+
+    lengthInBars.setComponentID ("lengthInBars");
+    lengthInBars.setColour (juce::ToggleButton::textColourId, vx::palette::text);
+    lengthInBars.setTooltip ("Snaps the loop length to bars instead of beats");
+    addAndMakeVisible (lengthInBars);
+
+    generateButton.setComponentID ("generate");
+    generateButton.setTooltip ("Create a new loop.");
     addAndMakeVisible (generateButton);
 
-    modeBox.setComponentID ("mode");
-    modeBox.addItemList (processor.getModeNames(), 1);
-    addAndMakeVisible (modeBox);
-    modeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (parameters, "loopMode", modeBox);
+    keyBox.setComponentID ("key");
+    keyBox.setTooltip ("Set the song the key is in. This will show chords in the 'Select Chords' button of the 'Notes' "
+                       "tab which work in this key.");
+    addAndMakeVisible (keyBox);
 
-    preview.setComponentID ("preview");
-    addAndMakeVisible (preview);
+    modeBox.setComponentID ("mode");
+    addAndMakeVisible (modeBox);
+
+    // The steps follow the switch as it is; opening the editor moves no parameter.
+    const auto bars = parameters.getRawParameterValue ("snaplooplength")->load() >= 0.5f;
+    const auto step = bars ? vx::looplength::barBeats (processor.getTimeSignature().numerator) : 1;
+    loopLengthSlider.setRange (step, vx::looplength::longest, step);
+
+    parameters.addParameterListener ("snaplooplength", this);
+    update();
+    startTimer (timerIntervalMs);
+}
+
+SequenceSection::~SequenceSection()
+{
+    parameters.removeParameterListener ("snaplooplength", this);
+    for (auto* button : { &prevButton, &nextButton, &regenerateButton })
+        button->removeListener (this);
+    cancelPendingUpdate();
 }
 
 void SequenceSection::resized()
 {
-    auto area = getLocalBounds();
-    auto controls = area.removeFromTop (30);
-    generateButton.setBounds (controls.removeFromLeft (120));
-    controls.removeFromLeft (10);
-    modeBox.setBounds (controls.removeFromLeft (140));
-    area.removeFromTop (8);
-    preview.setBounds (area);
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    const auto l = vx::sequence::layOut (getLocalBounds());
+    for (size_t i = 0; i < clips.size(); ++i)
+        clips[i]->setBounds (l.clips[i]);
+
+    prevButton.setBounds (l.prev);
+    nextButton.setBounds (l.next);
+    generateButton.setBounds (l.generate);
+    regenerateButton.setBounds (l.regenerate);
+    keyBox.setBounds (l.key);
+    lengthInBars.setBounds (l.lengthInBars);
+    loopLengthLabel.setBounds (l.lengthLabel);
+    loopLengthSlider.setBounds (l.lengthSlider);
+    chordTrack->setBounds (l.chordTrack);
+    drawer.setBounds (l.drawer);
+    modeBox.setBounds (l.modeBox);
+}
+
+void SequenceSection::update()
+{
+    const auto loopLength = parameters.getRawParameterValue ("looplength")->load();
+    loopLengthLabel.setText (vx::looplength::label (loopLength, processor.getTimeSignature().numerator),
+                             juce::dontSendNotification);
+
+    const bool loopMode = juce::roundToInt (parameters.getRawParameterValue ("loopMode")->load()) == Vorlix3AudioProcessor::modeLoop;
+    for (auto& clip : clips)
+        clip->setLocked (! loopMode);
+
+    generateButton.setEnabled (loopMode);
+    regenerateButton.setEnabled (loopMode);
+
+    const auto count = (int) processor.getSequenceHistory().size();
+    const auto index = processor.getHistoryIndex();
+    prevButton.setEnabled (loopMode && count >= 2 && index > 0);
+    nextButton.setEnabled (loopMode && count >= 2 && index < count - 1);
+}
+
+void SequenceSection::buttonClicked (juce::Button* button)
+{
+    if (button == &nextButton || button == &prevButton)
+    {
+        if (! button->isEnabled())
+            return;
+
+        processor.showHistoryEntry (processor.getHistoryIndex() + (button == &nextButton ? 1 : -1));
+        update();
+    }
+    else if (button == &regenerateButton)
+    {
+        vx::regenerate::buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&regenerateButton),
+                                                   [safe = juce::Component::SafePointer<SequenceSection> (this)] (int result)
+                                                   {
+                                                       if (safe != nullptr)
+                                                           safe->handleRegenerateResult (result);
+                                                   });
+    }
+}
+
+void SequenceSection::handleRegenerateResult (int itemId)
+{
+    // The menu is asynchronous: the mode may have left Loop meanwhile.
+    if (itemId > 0 && regenerateButton.isEnabled())
+        vx::regenerate::apply (processor, itemId);
+}
+
+void SequenceSection::parameterChanged (const juce::String&, float)
+{
+    // Host automation arrives on any thread; the slider is touched on the message thread only.
+    triggerAsyncUpdate();
+}
+
+void SequenceSection::applySnapping()
+{
+    const auto numerator = processor.getTimeSignature().numerator;
+
+    if (parameters.getRawParameterValue ("snaplooplength")->load() < 0.5f)
+    {
+        loopLengthSlider.setRange (1, vx::looplength::longest, 1);
+        return;
+    }
+
+    const auto step = vx::looplength::barBeats (numerator);
+    const auto current = (float) loopLengthSlider.getValue();
+    const auto target = vx::looplength::snapped (current, numerator);
+
+    // The value first: a new range would move it silently, and the parameter would not follow.
+    if (target != (int) current)
+        loopLengthSlider.setValue (target, juce::sendNotificationAsync);
+
+    loopLengthSlider.setRange (step, vx::looplength::longest, step);
 }
