@@ -1,0 +1,106 @@
+#include "VXOverlayScenarios.h"
+#include "host/VXMessagePump.h"
+#include "platform/VXAppPaths.h"
+#include "presets/VXPresetFormat.h"
+
+namespace vx::snapshot::overlays
+{
+namespace
+{
+/** A plug-in format whose one "file" takes until the scan is asked to stop: the progress line
+    stays on it while the picture is taken. */
+struct EndlessFormat : juce::AudioPluginFormat
+{
+    juce::String getName() const override { return "Snapshot"; }
+
+    void findAllTypesForFile (juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override
+    {
+        while (! juce::Thread::currentThreadShouldExit())
+            juce::Thread::sleep (5);
+    }
+
+    bool fileMightContainThisPluginType (const juce::String&) override { return true; }
+    juce::String getNameOfPluginFromIdentifier (const juce::String& id) override { return id; }
+    bool pluginNeedsRescanning (const juce::PluginDescription&) override { return false; }
+    bool doesPluginStillExist (const juce::PluginDescription&) override { return true; }
+    bool canScanForPlugins() const override { return true; }
+    bool isTrivialToScan() const override { return false; }
+    juce::StringArray searchPathsForPlugins (const juce::FileSearchPath&, bool, bool) override
+    {
+        return { "/usr/lib/vst3/Analog Strings.vst3", "/usr/lib/vst3/Tape Choir.vst3" };
+    }
+    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
+    bool requiresUnblockedMessageThreadDuringCreation (const juce::PluginDescription&) const override { return false; }
+    void createPluginInstance (const juce::PluginDescription&, double, int, PluginCreationCallback callback) override
+    {
+        callback (nullptr, "no instruments here");
+    }
+};
+
+void writeUserPreset (Session& s, const juce::String& name, const juce::String& author, const juce::String& description,
+                      const juce::String& synth)
+{
+    auto state = s.processor.getParameterState().copyState();
+    state.setProperty ("plugin", synth, nullptr);
+    const auto file = AppPaths::userFolder().getChildFile ("Presets").getChildFile (name + ".vx3pre");
+    PresetFormat::write (state, file, name, author, description);
+}
+
+void addKnownInstrument (Session& s, const juce::String& name)
+{
+    juce::PluginDescription d;
+    d.name = name;
+    d.fileOrIdentifier = "/usr/lib/vst3/" + name + ".vst3";
+    d.pluginFormatName = "VST3";
+    d.isInstrument = true;
+    d.uniqueId = name.hashCode();
+    s.processor.getKnownPlugins().addType (d);
+}
+} // namespace
+
+void browseUserFolder (Session& s)
+{
+    addKnownInstrument (s, "Analog Strings");
+    writeUserPreset (s, "Evening Arpeggio", "Mara Lind",
+                     "A slow arpeggio in A minor that opens up over eight bars. Try the velocity curve for softer attacks.",
+                     "Analog Strings");
+    writeUserPreset (s, "Bass Walk", "Mara Lind", "", "");
+    writeUserPreset (s, "Choir Pulses", "Jon Ek", "Short chords on the off-beats.", "Tape Choir");
+    writeUserPreset (s, "Sparse Bells", "Jon Ek", "Few notes, long rests.", "");
+
+    auto& presets = s.processor.getPresetManager();
+    presets.scan();
+    presets.select ("Evening Arpeggio");
+    presets.sendChangeMessage();
+    s.settle (60);
+
+    s.click ("presetName");
+    if (auto* folders = dynamic_cast<juce::ListBox*> (s.child ("presetBrowser").findChildWithID ("folderList")))
+        folders->selectRow (0);
+}
+
+void saveWithoutName (Session& s)
+{
+    s.click ("saveAs");
+    if (auto* save = dynamic_cast<juce::Button*> (s.child ("saveDialog").findChildWithID ("save")))
+        save->triggerClick();
+    s.settle (60);
+}
+
+void sideMenuScanning (Session& s)
+{
+    // Only the stand-in format is searched, never the machine's own plug-in folders.
+    auto& formats = s.processor.getFormatManager();
+    formats.addFormat (new EndlessFormat());
+    auto& scanner = s.processor.getPluginScan().getScanner();
+    for (auto* format : { "VST3", "LV2" })
+        scanner.setDefaultSearchPath (format, juce::FileSearchPath());
+
+    s.click ("cog");
+    if (auto* scan = dynamic_cast<juce::Button*> (s.child ("sideMenu").findChildWithID ("scan")))
+        scan->triggerClick();
+
+    test::runMessagesUntil ([&s] { return s.processor.getPluginScan().getStatus().contains ("Scanning: "); }, 10000);
+    s.settle (60);
+}
+} // namespace vx::snapshot::overlays
