@@ -31,9 +31,11 @@ TEST (DesktopOpener, ThePathReachesTheProgramAsOneArgumentAndTheFileIsNeverRun)
     const auto opener = recordingOpener (folder);
     const auto output = opener.getSiblingFile ("record-opener.out");
 
-    const auto substituted = folder.getChildFile ("substituted");
+    // A shell would make this file in the working folder.
+    const auto substituted = juce::File::getCurrentWorkingDirectory().getChildFile ("vx3-substituted");
+    substituted.deleteFile();
     const auto ran = folder.getChildFile ("ran");
-    const auto target = folder.getChildFile ("it's \"quoted\" $(touch " + substituted.getFullPathName().quoted ('\'') + ") `id` ; x.sh");
+    const auto target = folder.getChildFile ("it's \"quoted\" $(touch vx3-substituted) `touch vx3-substituted` ; x.sh");
 
     // The target would leave a mark if anything ran it.
     ASSERT_TRUE (target.replaceWithText ("#!/bin/sh\ntouch " + ran.getFullPathName().quoted ('\'') + "\n"));

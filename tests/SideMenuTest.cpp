@@ -10,14 +10,18 @@
 
 namespace
 {
-/** A plug-in format with one "file" whose scan holds until released: a scan that runs as long as a
-    test needs it to. It takes no notice of a request to stop, as a plug-in's own code would not. */
+/** A plug-in format of two "files": the first is scanned at once, the second holds until released,
+    so the scan runs as long as a test needs it to with its progress line naming that file. It takes
+    no notice of a request to stop, as a plug-in's own code would not. */
 struct HeldFormat : juce::AudioPluginFormat
 {
     juce::String getName() const override { return "Held"; }
 
     void findAllTypesForFile (juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override
     {
+        if (calls++ == 0)
+            return;
+
         entered = true;
         release->wait (-1);
     }
@@ -36,6 +40,7 @@ struct HeldFormat : juce::AudioPluginFormat
         callback (nullptr, "not a real format");
     }
 
+    std::atomic<int> calls { 0 };
     std::atomic<bool> entered { false };
     // Shared: a helper thread may signal it after the format has gone.
     std::shared_ptr<juce::WaitableEvent> release = std::make_shared<juce::WaitableEvent> (true);

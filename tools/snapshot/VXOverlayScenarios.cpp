@@ -7,17 +7,22 @@ namespace vx::snapshot::overlays
 {
 namespace
 {
-/** A plug-in format whose one "file" takes until the scan is asked to stop: the progress line
-    stays on it while the picture is taken. */
+/** A plug-in format of two "files": the first is scanned at once, the second takes until the scan
+    is asked to stop, so the progress line names it while the picture is taken. */
 struct EndlessFormat : juce::AudioPluginFormat
 {
     juce::String getName() const override { return "Snapshot"; }
 
     void findAllTypesForFile (juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override
     {
+        if (calls++ == 0)
+            return;
+
         while (! juce::Thread::currentThreadShouldExit())
             juce::Thread::sleep (5);
     }
+
+    std::atomic<int> calls { 0 };
 
     bool fileMightContainThisPluginType (const juce::String&) override { return true; }
     juce::String getNameOfPluginFromIdentifier (const juce::String& id) override { return id; }
@@ -100,7 +105,7 @@ void sideMenuScanning (Session& s)
     if (auto* scan = dynamic_cast<juce::Button*> (s.child ("sideMenu").findChildWithID ("scan")))
         scan->triggerClick();
 
-    test::runMessagesUntil ([&s] { return s.processor.getPluginScan().getStatus().contains ("Scanning: "); }, 10000);
+    test::runMessagesUntil ([&s] { return s.processor.getPluginScan().getStatus().contains ("% - Scanning: "); }, 10000);
     s.settle (60);
 }
 } // namespace vx::snapshot::overlays

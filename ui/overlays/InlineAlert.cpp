@@ -2,6 +2,8 @@
 #include "ui/look/VX3DigitalLookAndFeel.h"
 #include "ui/look/VXPalette.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr const char* alertId = "inlineAlert";
@@ -26,17 +28,17 @@ InlineAlert::InlineAlert (const juce::String& t, const juce::String& m, const ju
     setSize (width, padding + titleHeight + textHeight + 2 * gap + buttonHeight + padding);
 }
 
-InlineAlert* InlineAlert::show (juce::Component& over, const juce::String& title, const juce::String& message,
-                                const juce::StringArray& buttons, juce::Component* owner, std::function<void (int)> onAnswer)
+InlineAlert* InlineAlert::show (juce::Component& over, const juce::String& titleText, const juce::String& messageText,
+                                const juce::StringArray& buttonTexts, juce::Component* owner, std::function<void (int)> onAnswer)
 {
-    auto* alert = new InlineAlert (title, message, buttons);
+    auto* alert = new InlineAlert (titleText, messageText, buttonTexts);
     over.addAndMakeVisible (alert);
     alert->setCentrePosition (over.getLocalBounds().getCentre());
 
     // Buttons leave the modal state with 1, 2, ...; the modal manager reports 0 for a box that
     // went unanswered.
     juce::Component::SafePointer<juce::Component> guard (owner != nullptr ? owner : &over);
-    alert->enterModalState (true, juce::ModalCallbackFunction::create ([guard, onAnswer] (int result)
+    alert->enterModalState (alert->isShowing(), juce::ModalCallbackFunction::create ([guard, onAnswer] (int result)
     {
         if (onAnswer && guard != nullptr)
             onAnswer (result - 1);

@@ -13,8 +13,8 @@
 class InlineAlert : public juce::Component
 {
 public:
-    static InlineAlert* show (juce::Component& over, const juce::String& title, const juce::String& message,
-                              const juce::StringArray& buttons, juce::Component* owner = nullptr,
+    static InlineAlert* show (juce::Component& over, const juce::String& titleText, const juce::String& messageText,
+                              const juce::StringArray& buttonTexts, juce::Component* owner = nullptr,
                               std::function<void (int button)> onAnswer = {});
 
     /** The box shown over a component, if one is open. */

@@ -11,7 +11,8 @@ constexpr int nameBaseline = 80, authorBaseline = 100, detailsBaseline = 130;
 constexpr float nameHeight = 20.0f, detailsHeight = 14.0f;
 } // namespace
 
-PresetBrowser::PresetBrowser (vx::VXPresetManager2& m, juce::KnownPluginList& known) : manager (m), knownPlugins (known)
+PresetBrowser::PresetBrowser (vx::VXPresetManager2& m, juce::KnownPluginList& known)
+    : manager (m), knownPlugins (known), presetModel (known)
 {
     setOpaque (true);
     setWantsKeyboardFocus (true);
