@@ -2,6 +2,7 @@
 // Set, Remove and Scan, the scan's progress and its buttons while it runs, an editor closed during
 // a scan, and the manual and error log opened with the desktop's opener.
 #include "OverlayFixture.h"
+#include "host/VXStandInFormat.h"
 #include "ui/Vorlix3AudioProcessorEditor.h"
 #include "ui/overlays/InlineAlert.h"
 #include "ui/overlays/SideMenuModal.h"
@@ -13,35 +14,22 @@ namespace
 /** A plug-in format of two "files": the first is scanned at once, the second holds until released,
     so the scan runs as long as a test needs it to with its progress line naming that file. It takes
     no notice of a request to stop, as a plug-in's own code would not. */
-struct HeldFormat : juce::AudioPluginFormat
+struct HeldFormat : vx::test::StandInFormat
 {
-    juce::String getName() const override { return "Held"; }
-
-    void findAllTypesForFile (juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override
+    HeldFormat()
+        : StandInFormat ("Held", { "held:1", "held:2" }, [this] (auto&, const juce::String&)
+                         {
+                             if (calls++ == 0)
+                                 return;
+                             entered = true;
+                             release->wait (-1);
+                         })
     {
-        if (calls++ == 0)
-            return;
-
-        entered = true;
-        release->wait (-1);
-    }
-
-    bool fileMightContainThisPluginType (const juce::String&) override { return true; }
-    juce::String getNameOfPluginFromIdentifier (const juce::String& id) override { return id; }
-    bool pluginNeedsRescanning (const juce::PluginDescription&) override { return false; }
-    bool doesPluginStillExist (const juce::PluginDescription&) override { return true; }
-    bool canScanForPlugins() const override { return true; }
-    bool isTrivialToScan() const override { return false; }
-    juce::StringArray searchPathsForPlugins (const juce::FileSearchPath&, bool, bool) override { return { "held:1", "held:2" }; }
-    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
-    bool requiresUnblockedMessageThreadDuringCreation (const juce::PluginDescription&) const override { return false; }
-    void createPluginInstance (const juce::PluginDescription&, double, int, PluginCreationCallback callback) override
-    {
-        callback (nullptr, "not a real format");
     }
 
     std::atomic<int> calls { 0 };
     std::atomic<bool> entered { false };
+
     // Shared: a helper thread may signal it after the format has gone.
     std::shared_ptr<juce::WaitableEvent> release = std::make_shared<juce::WaitableEvent> (true);
 };

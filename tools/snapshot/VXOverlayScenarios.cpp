@@ -1,5 +1,6 @@
 #include "VXOverlayScenarios.h"
 #include "host/VXMessagePump.h"
+#include "host/VXStandInFormat.h"
 #include "platform/VXAppPaths.h"
 #include "presets/VXPresetFormat.h"
 
@@ -9,20 +10,20 @@ namespace
 {
 /** A plug-in format of two "files": the first is scanned at once, the second takes until the scan
     is asked to stop, so the progress line names it while the picture is taken. */
-struct EndlessFormat : juce::AudioPluginFormat
+std::unique_ptr<test::StandInFormat> endlessFormat()
 {
-    juce::String getName() const override { return "Snapshot"; }
+    auto calls = std::make_shared<std::atomic<int>> (0);
+    return std::make_unique<test::StandInFormat> (
+        "Snapshot", juce::StringArray { "/usr/lib/vst3/Analog Strings.vst3", "/usr/lib/vst3/Tape Choir.vst3" },
+        [calls] (auto&, const juce::String&)
+        {
+            if ((*calls)++ == 0)
+                return;
 
-    void findAllTypesForFile (juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override
-    {
-        if (calls++ == 0)
-            return;
-
-        while (! juce::Thread::currentThreadShouldExit())
-            juce::Thread::sleep (5);
-    }
-
-    std::atomic<int> calls { 0 };
+            while (! juce::Thread::currentThreadShouldExit())
+                juce::Thread::sleep (5);
+        });
+}
 
     bool fileMightContainThisPluginType (const juce::String&) override { return true; }
     juce::String getNameOfPluginFromIdentifier (const juce::String& id) override { return id; }
@@ -53,12 +54,8 @@ void writeUserPreset (Session& s, const juce::String& name, const juce::String& 
 
 void addKnownInstrument (Session& s, const juce::String& name)
 {
-    juce::PluginDescription d;
-    d.name = name;
+    auto d = test::StandInFormat::instrument (name, "VST3");
     d.fileOrIdentifier = "/usr/lib/vst3/" + name + ".vst3";
-    d.pluginFormatName = "VST3";
-    d.isInstrument = true;
-    d.uniqueId = name.hashCode();
     s.processor.getKnownPlugins().addType (d);
 }
 } // namespace
@@ -96,7 +93,7 @@ void sideMenuScanning (Session& s)
 {
     // Only the stand-in format is searched, never the machine's own plug-in folders.
     auto& formats = s.processor.getFormatManager();
-    formats.addFormat (new EndlessFormat());
+    formats.addFormat (endlessFormat().release());
     auto& scanner = s.processor.getPluginScan().getScanner();
     for (auto* format : { "VST3", "LV2" })
         scanner.setDefaultSearchPath (format, juce::FileSearchPath());
