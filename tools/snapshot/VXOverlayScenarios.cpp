@@ -4,6 +4,8 @@
 #include "platform/VXAppPaths.h"
 #include "presets/VXPresetFormat.h"
 
+#include <atomic>
+
 namespace vx::snapshot::overlays
 {
 namespace
@@ -24,24 +26,6 @@ std::unique_ptr<test::StandInFormat> endlessFormat()
                 juce::Thread::sleep (5);
         });
 }
-
-    bool fileMightContainThisPluginType (const juce::String&) override { return true; }
-    juce::String getNameOfPluginFromIdentifier (const juce::String& id) override { return id; }
-    bool pluginNeedsRescanning (const juce::PluginDescription&) override { return false; }
-    bool doesPluginStillExist (const juce::PluginDescription&) override { return true; }
-    bool canScanForPlugins() const override { return true; }
-    bool isTrivialToScan() const override { return false; }
-    juce::StringArray searchPathsForPlugins (const juce::FileSearchPath&, bool, bool) override
-    {
-        return { "/usr/lib/vst3/Analog Strings.vst3", "/usr/lib/vst3/Tape Choir.vst3" };
-    }
-    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
-    bool requiresUnblockedMessageThreadDuringCreation (const juce::PluginDescription&) const override { return false; }
-    void createPluginInstance (const juce::PluginDescription&, double, int, PluginCreationCallback callback) override
-    {
-        callback (nullptr, "no instruments here");
-    }
-};
 
 void writeUserPreset (Session& s, const juce::String& name, const juce::String& author, const juce::String& description,
                       const juce::String& synth)
