@@ -105,7 +105,6 @@ struct FakeFormat : vx::test::StandInFormat
 
     std::atomic<int> scanned { 0 };
 };
-};
 
 /** Sets (or, given an empty value, unsets) an environment variable while it lives. */
 struct ScopedEnvironment
