@@ -40,7 +40,7 @@ protected:
     juce::StringArray shownNames()
     {
         juce::StringArray names;
-        auto* model = dynamic_cast<PresetBrowserModel*> (presetRows().getListBoxModel());
+        auto* model = dynamic_cast<PresetBrowserModel*> (presetRows().getModel());
         for (auto& p : model->getShown())
             names.add (p.name);
         return names;
@@ -133,7 +133,7 @@ TEST_F (PresetBrowserTest, OpensOnFactoryWithTheCurrentPresetHighlighted)
     auto& b = openBrowser();
 
     EXPECT_EQ (folders().getSelectedRow(), 1);
-    EXPECT_EQ (dynamic_cast<FolderBrowserModel*> (folders().getListBoxModel())->getNames()[0], "USER");
+    EXPECT_EQ (dynamic_cast<FolderBrowserModel*> (folders().getModel())->getNames()[0], "USER");
     EXPECT_FALSE (shownNames().contains ("Mine"));
     ASSERT_GE (rowOf ("Init"), 0);
     EXPECT_EQ (presetRows().getSelectedRow(), rowOf ("Init"));
