@@ -20,7 +20,10 @@ juce::File recordingOpener (const juce::File& folder)
 TEST (DesktopOpener, TheCommandIsTheProgramThenThePath)
 {
     const juce::File target ("/home/u/My Files/a \"b\" $(c).html");
-    EXPECT_EQ (vx::DesktopOpener::commandFor (target), juce::StringArray ({ "xdg-open", target.getFullPathName() }));
+    const auto command = vx::DesktopOpener::commandFor (target);
+    ASSERT_EQ (command.size(), 2);
+    EXPECT_EQ (command[0], "xdg-open");
+    EXPECT_EQ (command[1], target.getFullPathName());
 }
 
 TEST (DesktopOpener, ThePathReachesTheProgramAsOneArgumentAndTheFileIsNeverRun)

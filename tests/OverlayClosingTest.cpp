@@ -60,7 +60,9 @@ protected:
         EXPECT_FALSE (child (o.overlay).isVisible()) << o.overlay << " " << how;
         EXPECT_FALSE (child ("shade").isVisible()) << o.overlay << " " << how;
         if (o.toggle != nullptr)
+        {
             EXPECT_FALSE (dynamic_cast<juce::Button&> (child (o.toggle)).getToggleState()) << o.overlay << " " << how;
+        }
     }
 
     std::unique_ptr<Vorlix3AudioProcessorEditor> editor;
