@@ -11,7 +11,7 @@ namespace
 juce::File recordingOpener (const juce::File& folder)
 {
     const auto script = folder.getChildFile ("record-opener");
-    script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.out\"\n");
+    script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.out\"\n", false, false, "\n");
     script.setExecutePermission (true);
     return script;
 }
@@ -41,7 +41,7 @@ TEST (DesktopOpener, ThePathReachesTheProgramAsOneArgumentAndTheFileIsNeverRun)
     const auto target = folder.getChildFile ("it's \"quoted\" $(touch vx3-substituted) `touch vx3-substituted` ; x.sh");
 
     // The target would leave a mark if anything ran it.
-    ASSERT_TRUE (target.replaceWithText ("#!/bin/sh\ntouch " + ran.getFullPathName().quoted ('\'') + "\n"));
+    ASSERT_TRUE (target.replaceWithText ("#!/bin/sh\ntouch " + ran.getFullPathName().quoted ('\'') + "\n", false, false, "\n"));
     ASSERT_TRUE (target.setExecutePermission (true));
 
     ASSERT_TRUE (vx::DesktopOpener::open (target, opener.getFullPathName()));

@@ -79,6 +79,7 @@ TEST_F (OverlayClosingTest, EscapeClosesEachOverlay)
         // The key reaches the focused part first; what it does not use goes up to its parents.
         const juce::KeyPress escape (juce::KeyPress::escapeKey);
         for (auto* c = &focusedPart (o); c != nullptr && ! c->keyPressed (escape); c = c->getParentComponent()) {}
+        vx::test::runPendingMessages();  // a text field hands Escape on asynchronously
 
         expectClosed (o, "after Escape");
     }

@@ -82,13 +82,16 @@ TEST_F (SaveDialogTest, ANameEmptyAfterTrimmingIsRefusedWithTheWarning)
 
 TEST_F (SaveDialogTest, TheNameIsTrimmedAndNoNameLeavesTheUserFolder)
 {
+    // A name that cannot be a file name is refused by the save (the dialog stays open with the
+    // error); every other one becomes a file directly in the user preset folder.
     const std::pair<const char*, const char*> rows[] = {
         { "  Bright Pad  ", "Bright Pad" },
         { "../x", "../x" },
         { "a/b", "a/b" },
-        { "..", ".." },
         { "/etc/passwd", "/etc/passwd" },
         { "..\\..\\y", "..\\..\\y" },
+        { "..", nullptr },
+        { " . ", nullptr },
     };
 
     for (auto [typed, stored] : rows)
@@ -97,22 +100,25 @@ TEST_F (SaveDialogTest, TheNameIsTrimmedAndNoNameLeavesTheUserFolder)
         dialog->open();
         type (typed);
         clickSave();
+        ASSERT_EQ (alert(), nullptr) << alert()->getMessage();
 
-        if (auto* box = alert())
+        if (stored == nullptr)
         {
-            ADD_FAILURE() << "refused: " << box->getMessage();
-            answer (box->getNumButtons() > 1 ? "Cancel" : "OK");
+            EXPECT_TRUE (dialog->isVisible());
+            EXPECT_TRUE (board->getEntries().back().message.startsWith ("ERROR: Couldn't save preset! "));
             continue;
         }
 
         const auto current = presets().current();
+        EXPECT_FALSE (dialog->isVisible());
         EXPECT_EQ (current.name, juce::String (stored));
         EXPECT_FALSE (current.isFactory);
         EXPECT_EQ (juce::File (current.file).getParentDirectory(), userPresets()) << current.file;
     }
 
-    for (auto& file : vx::AppPaths::userFolder().getParentDirectory().findChildFiles (juce::File::findFiles, true, "*.vx3pre"))
-        EXPECT_TRUE (file.isAChildOf (userPresets())) << file.getFullPathName();
+    EXPECT_EQ (userFiles(), 5);
+    for (auto& file : vx::test::testRoot().findChildFiles (juce::File::findFiles, true, "*.vx3pre"))
+        EXPECT_TRUE (file.isAChildOf (userPresets()) || file.isAChildOf (presets().getFactoryFolder())) << file.getFullPathName();
 }
 
 TEST_F (SaveDialogTest, AUserPresetOfTheSameNameIsReplacedOnlyWhenTheUserAgrees)
@@ -186,6 +192,7 @@ TEST_F (SaveDialogTest, FieldsOpenEmptyEnterSavesAndEscapeCancels)
     dialog->open();
     type ("Escaped");
     field ("name").keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    vx::test::runPendingMessages();
     EXPECT_FALSE (dialog->isVisible());
     EXPECT_EQ (presets().current().name, "By Enter");
     EXPECT_EQ (closed, 2);
