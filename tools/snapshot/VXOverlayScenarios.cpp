@@ -11,12 +11,13 @@ namespace vx::snapshot::overlays
 namespace
 {
 /** A plug-in format of two "files": the first is scanned at once, the second takes until the scan
-    is asked to stop, so the progress line names it while the picture is taken. */
+    is asked to stop, so the progress line names it while the picture is taken. Their paths are
+    none that another scenario makes known (a known file is skipped, not scanned). */
 std::unique_ptr<test::StandInFormat> endlessFormat()
 {
     auto calls = std::make_shared<std::atomic<int>> (0);
     return std::make_unique<test::StandInFormat> (
-        "Snapshot", juce::StringArray { "/usr/lib/vst3/Analog Strings.vst3", "/usr/lib/vst3/Tape Choir.vst3" },
+        "Snapshot", juce::StringArray { "/opt/snapshot/Brass Section.vst3", "/opt/snapshot/Tape Choir.vst3" },
         [calls] (auto&, const juce::String&)
         {
             if ((*calls)++ == 0)
