@@ -37,6 +37,8 @@ set(VX3_PRODUCT_SOURCES
     presets/VXSettingsStore.cpp
     presets/VXStandaloneSettings.cpp
     synth/VXPluginScanner.cpp
+    synth/VXPluginScanService.cpp
+    platform/VXDesktopOpener.cpp
     synth/VXKnownPlugins.cpp
     presets/VXXmlText.cpp
     presets/VXSafeFiles.cpp
@@ -99,6 +101,9 @@ set(VX3_PRODUCT_SOURCES
     ui/sequence/SequenceDrawer.cpp
     ui/sequence/SequenceLayout.cpp
     ui/sequence/SequenceSection.cpp
+    ui/overlays/InlineAlert.cpp
+    ui/overlays/FolderBrowserModel.cpp
+    ui/overlays/PresetBrowserModel.cpp
     ui/overlays/PresetBrowser.cpp
     ui/overlays/SavePresetModal.cpp
     ui/overlays/SideMenuModal.cpp

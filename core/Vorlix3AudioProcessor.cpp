@@ -129,6 +129,9 @@ Vorlix3AudioProcessor::~Vorlix3AudioProcessor()
     loopGenerator.setListener (nullptr);
     loopGenerator.shutdown();
 
+    // A scan ends after the file in hand; its thread adds to the known list until then.
+    pluginScan.stop (-1);
+
     // From here to the end of the last base, the message thread runs no callback of this instance.
     holdMessageThread();
 
@@ -142,6 +145,13 @@ Vorlix3AudioProcessor::~Vorlix3AudioProcessor()
 
     parameters.state.removeListener (this);
     hostedSynth.getSlot().unload();
+}
+
+bool Vorlix3AudioProcessor::startPluginScan()
+{
+    getFormatManager();
+    const auto folder = settings.pluginLocation();
+    return pluginScan.start (folder == vx::SettingsStore::noPluginLocation ? juce::String() : folder);
 }
 
 const juce::String Vorlix3AudioProcessor::getName() const { return JucePlugin_Name; }

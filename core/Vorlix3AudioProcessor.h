@@ -22,6 +22,7 @@
 #include "playback/SwingGenerator.h"
 #include "presets/VXPresetManager2.h"
 #include "presets/VXSettingsStore.h"
+#include "synth/VXPluginScanService.h"
 #include "core/VXInstanceLifetime.h"
 #include "core/VXToastBoard.h"
 
@@ -121,6 +122,13 @@ public:
         never hosts one never pays for them. Message thread. */
     juce::AudioPluginFormatManager& getFormatManager() { return vx::SynthSlot::withDefaultFormats (formatManager); }
     juce::KnownPluginList& getKnownPlugins() noexcept { return knownPlugins; }
+
+    /** The plug-in scan: its progress and its end reach the service's listeners. */
+    vx::PluginScanService& getPluginScan() noexcept { return pluginScan; }
+
+    /** Starts a scan of the plug-in folders, the custom folder of the settings first; false when
+        one is running already. Message thread. */
+    bool startPluginScan();
 
     /** Events the swing still holds for later blocks (a renderer plays on until they are out). */
     int getNumDelayedEvents() const noexcept { return swing.getNumQueued(); }
@@ -260,6 +268,7 @@ private:
     juce::AudioPluginFormatManager formatManager;
     juce::KnownPluginList knownPlugins;
     vx::HostedSynth hostedSynth { parameters, formatManager, knownPlugins };
+    vx::PluginScanService pluginScan { knownPlugins, formatManager };
     std::atomic<float>* synthGain = parameters.getRawParameterValue ("synthgain");
 
     vx::VXPresetManager2 presetManager { parameters, presetNotifications() };

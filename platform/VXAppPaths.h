@@ -28,7 +28,12 @@ public:
         no such folder can be made safely (for example the path is a link or owned by someone else). */
     static juce::File privateTempFolder();
 
+    static constexpr const char* manualFileName = "Vorlix 3 Manual.html";
+
     static juce::File logFile() { return userFolder().getChildFile (logFileName); }
+
+    /** The user manual, installed with the factory content. */
+    static juce::File manualFile() { return factoryFolder().getChildFile (manualFileName); }
 
     /** The data folders searched for the factory folder, in order (the first that exists wins). */
     static juce::StringArray factorySearchPath();

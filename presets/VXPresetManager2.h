@@ -62,6 +62,9 @@ public:
         the name as typed. The file just written becomes current. */
     SaveResult save (const juce::String& name, const juce::String& description);
 
+    /** True when save (name) would write over an existing user preset of exactly that name. */
+    bool wouldOverwrite (const juce::String& name) const { return userFileFor (name).existsAsFile(); }
+
     /** Saves the live state over the current preset's own file (the editor's Save). Factory presets
         are refused; with no current user preset the caller is told to ask for a name. */
     SaveResult saveOverCurrent();

@@ -3,6 +3,7 @@
 #include "AllocationCounter.h"
 #include "TestPlugins.h"
 #include "TestSupport.h"
+#include "host/VXStandInFormat.h"
 #include "platform/VXAppPaths.h"
 #include "platform/VXCapturedOutput.h"
 #include "presets/VXSettingsStore.h"
@@ -80,35 +81,21 @@ struct KnownListOwner : juce::ChangeListener
     int filterRemovals = 0;
 };
 
-/** A plug-in format of the given name whose "files" are identifiers and take a while each to scan:
-    a scan long enough to stop, or a format name the search path depends on. */
-struct FakeFormat : juce::AudioPluginFormat
+/** A format of numFiles instruments ("fake:0", ...) that take a while each to scan: a scan long
+    enough to stop, or a format name the search path depends on. */
+struct FakeFormat : vx::test::StandInFormat
 {
-    FakeFormat (const juce::String& formatName, int files, int millisecondsPerFile)
-        : name (formatName), numFiles (files), delay (millisecondsPerFile) {}
-
-    juce::String getName() const override { return name; }
-
-    void findAllTypesForFile (juce::OwnedArray<juce::PluginDescription>& results, const juce::String& id) override
+    FakeFormat (const juce::String& formatName, int numFiles, int millisecondsPerFile)
+        : StandInFormat (formatName, identifiers (numFiles), [this, millisecondsPerFile] (auto& results, const juce::String& id)
+                         {
+                             juce::Thread::sleep (millisecondsPerFile);
+                             addInstrument (results, id);
+                             ++scanned;
+                         })
     {
-        juce::Thread::sleep (delay);
-        auto* d = results.add (new juce::PluginDescription());
-        d->name = id;
-        d->fileOrIdentifier = id;
-        d->pluginFormatName = name;
-        d->isInstrument = true;
-        d->uniqueId = id.hashCode();
-        ++scanned;
     }
 
-    bool fileMightContainThisPluginType (const juce::String&) override { return true; }
-    juce::String getNameOfPluginFromIdentifier (const juce::String& id) override { return id; }
-    bool pluginNeedsRescanning (const juce::PluginDescription&) override { return false; }
-    bool doesPluginStillExist (const juce::PluginDescription&) override { return true; }
-    bool canScanForPlugins() const override { return true; }
-    bool isTrivialToScan() const override { return false; }
-
-    juce::StringArray searchPathsForPlugins (const juce::FileSearchPath&, bool, bool) override
+    static juce::StringArray identifiers (int numFiles)
     {
         juce::StringArray ids;
         for (int i = 0; i < numFiles; ++i)
@@ -116,16 +103,6 @@ struct FakeFormat : juce::AudioPluginFormat
         return ids;
     }
 
-    juce::FileSearchPath getDefaultLocationsToSearch() override { return juce::FileSearchPath ("/usr/lib/" + name); }
-    bool requiresUnblockedMessageThreadDuringCreation (const juce::PluginDescription&) const override { return false; }
-
-    void createPluginInstance (const juce::PluginDescription&, double, int, PluginCreationCallback callback) override
-    {
-        callback (nullptr, "not a real format");
-    }
-
-    const juce::String name;
-    const int numFiles, delay;
     std::atomic<int> scanned { 0 };
 };
 
@@ -389,7 +366,7 @@ TEST (ScannerTest, StoppingTheThreadEndsTheScanAfterTheFileInHand)
     scanner.signalThreadShouldExit();
     const bool ended = scanner.waitForThreadToExit (2000);
     EXPECT_TRUE (ended) << "the scan went on after it was told to stop";
-    EXPECT_LT (slow->scanned.load(), slow->numFiles / 2);
+    EXPECT_LT (slow->scanned.load(), slow->ids.size() / 2);
 
     if (! ended)
         scanner.waitForThreadToExit (-1);

@@ -1,4 +1,5 @@
 #include "VXSnapshotScenarios.h"
+#include "VXOverlayScenarios.h"
 #include "host/VXMessagePump.h"
 #include "ui/envelope/DrawableEnvelopeSaveWindow.h"
 
@@ -148,9 +149,14 @@ const std::vector<Scenario>& scenarios()
               toasts.showError ("The preset \"Evening Arpeggio in A minor, slow, with the long release\" could not be read: "
                                 "its file ends before the last parameter");
           } },
-        { "preset-browser", "the preset list open below the top bar", [] (Session& s) { s.click ("presetName"); } },
+        { "preset-browser", "the preset browser open on FACTORY below the top bar", [] (Session& s) { s.click ("presetName"); } },
+        { "preset-browser-user", "the preset browser on USER: instrument icons (one faded), the current preset's details",
+          overlays::browseUserFolder },
         { "side-menu", "the settings menu open from the cog", [] (Session& s) { s.click ("cog"); } },
+        { "side-menu-scanning", "the settings menu while a scan runs: its progress line, Set, Remove and Scan disabled",
+          overlays::sideMenuScanning },
         { "save-as", "the Save As dialog", [] (Session& s) { s.click ("saveAs"); } },
+        { "save-as-no-name", "Save with the name left empty: the warning over the dialog", overlays::saveWithoutName },
         { "parameters-velocity", "the velocity curve with five nodes",
           [] (Session& s) { showParameters (s, SelectorSelector::velocityTab); } },
         { "parameters-octave", "the octave weights, captions -2 ... 7",

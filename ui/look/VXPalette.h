@@ -33,4 +33,11 @@ inline const juce::Colour drawerBeatLine { 0xff222222 };
 inline const juce::Colour drawerPlayHead { 0xff00a1ff };
 
 inline const juce::Colour envelopeBorder { 0xffa1a1a1 };
+
+// Lists and texts of the preset browser, the save dialog and the side menu.
+inline const juce::Colour browserBackground { 0xff000000 };
+inline const juce::Colour rowSelected { 0xff6c6c6c };  // raised at twice its brightness
+inline const juce::Colour browserDetails { rowSelected };
+inline const juce::Colour dialogShade { 0xdd000000 };
+inline const juce::Colour folderText { 0xffd3d3d3 };
 } // namespace vx::palette

@@ -1,53 +1,217 @@
 #include "ui/overlays/SideMenuModal.h"
-#include "ui/look/VX3DigitalLookAndFeel.h"
+#include "core/VXToastBoard.h"
 #include "ui/look/VXPalette.h"
+#include "ui/look/VXRectangles.h"
+#include "ui/overlays/InlineAlert.h"
 
-SideMenuModal::SideMenuModal (vx::SettingsStore& store) : settings (store)
+namespace
 {
-    const std::pair<const char*, const char*> rows[] = { { vx::SettingsStore::showTooltipsKey, "Show tooltips" },
-                                                         { vx::SettingsStore::showAnimationsKey, "Show animations" },
-                                                         { vx::SettingsStore::forceCollapseKey, "Collapse the window" } };
+constexpr int margin = 22, rowHeight = 27, buttonGap = 4;
+constexpr int statusY = 284, buttonRowY = 350, smallModeY = 404, tooltipsY = 424, manualY = 450, errorLogY = 480;
+constexpr int lineThickness = 2;
+constexpr int linesY[] = { 45, 278, 392, 485 };
+const juce::Rectangle<int> titleArea { margin, 15, 0, 30 };
+constexpr float titleHeight = 24.0f, folderTextHeight = 18.0f;
+constexpr int folderCaptionY = 306, folderTextY = 324, folderTextHeightPx = 20;
+} // namespace
 
-    for (auto [key, text] : rows)
+SideMenuModal::SideMenuModal (Services s) : services (std::move (s))
+{
+    setWantsKeyboardFocus (true);
+
+    scanStatus.setComponentID ("scanStatus");
+    scanStatus.setColour (juce::Label::textColourId, vx::palette::text);
+    addAndMakeVisible (scanStatus);
+
+    const std::tuple<juce::Button*, const char*, const char*> buttons[] = {
+        { &setButton, "setFolder", "Sets a custom plugin folder. Vorlix 3 will automatically try to detect your VST plugin folder, but you can set a custom one here in addition." },
+        { &removeButton, "removeFolder", "Removes the custom plugin folder, and will only check the default location." },
+        { &scanButton, "scan", "Rescans the plugin folder(s), looking for instruments" },
+        { &smallMode, "forceCollapse", "Forces the GUI to show in the small mode with collapsable sections." },
+        { &tooltips, "showTooltips", "Show or hide the tooltips. Hover over any part of the Vorlix interface to get help on that particular object." },
+        { &manualButton, "openManual", "Opens the manual for Vorlix 3." },
+        { &errorLogButton, "showErrorLog", "Shows the location of the error log in your file system." },
+    };
+
+    for (auto [button, id, tip] : buttons)
     {
-        Setting setting { key, juce::String (key) != vx::SettingsStore::forceCollapseKey, std::make_unique<juce::ToggleButton> (text) };
-        setting.button->setComponentID (key);
-        setting.button->onClick = [this, key = juce::String (key), button = setting.button.get()]
-        {
-            settings.setAndSave (key, button->getToggleState());
-            sendChangeMessage();
-        };
-        addAndMakeVisible (*setting.button);
-        toggles.push_back (std::move (setting));
+        button->setComponentID (id);
+        button->setTooltip (tip);
+        button->addListener (this);
+        addAndMakeVisible (button);
     }
 
+    services.scan.addChangeListener (this);
     refresh();
+}
+
+SideMenuModal::~SideMenuModal()
+{
+    // A running scan goes on without the menu: it belongs to the processor.
+    services.scan.removeChangeListener (this);
+
+    for (auto* button : std::initializer_list<juce::Button*> { &setButton, &removeButton, &scanButton, &smallMode, &tooltips,
+                                                               &manualButton, &errorLogButton })
+        button->removeListener (this);
 }
 
 void SideMenuModal::refresh()
 {
-    for (auto& t : toggles)
-        t.button->setToggleState (settings.getUserSettings().getBoolValue (t.key, t.defaultValue), juce::dontSendNotification);
+    auto& settings = services.settings;
+    customFolder = settings.pluginLocation();
+    smallMode.setToggleState (settings.forceCollapse(), juce::dontSendNotification);
+    tooltips.setToggleState (settings.showTooltips(), juce::dontSendNotification);
+    scanStatus.setText (services.scan.getStatus(), juce::dontSendNotification);
+    updateButtons();
+    repaint();
+}
+
+void SideMenuModal::updateButtons()
+{
+    const auto idle = ! services.scan.isScanning();
+    setButton.setEnabled (idle);
+    scanButton.setEnabled (idle);
+    removeButton.setEnabled (idle && customFolder != vx::SettingsStore::noPluginLocation);
+}
+
+void SideMenuModal::buttonClicked (juce::Button* button)
+{
+    if (button == &setButton)
+        chooseFolder();
+    else if (button == &removeButton)
+        setCustomFolder (vx::SettingsStore::noPluginLocation);
+    else if (button == &scanButton)
+        startScan();
+    else if (button == &manualButton)
+        openManual();
+    else if (button == &errorLogButton)
+        showErrorLog();
+    else if (button == &smallMode || button == &tooltips)
+    {
+        const auto* key = button == &smallMode ? vx::SettingsStore::forceCollapseKey : vx::SettingsStore::showTooltipsKey;
+        services.settings.setAndSave (key, button->getToggleState());
+        sendChangeMessage();
+    }
+}
+
+void SideMenuModal::chooseFolder()
+{
+    juce::Component::SafePointer<SideMenuModal> menu (this);
+    auto answer = [menu] (const juce::File& folder)
+    {
+        if (menu != nullptr && folder != juce::File())
+            menu->setCustomFolder (folder.getFullPathName());
+    };
+
+    if (services.chooseFolder)
+    {
+        services.chooseFolder (std::move (answer));
+        return;
+    }
+
+    // Owned by the menu, so a menu that goes takes its chooser with it.
+    chooser = std::make_unique<juce::FileChooser> (chooserTitle, juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+                          [answer] (const juce::FileChooser& c) { answer (c.getResult()); });
+}
+
+void SideMenuModal::setCustomFolder (const juce::String& folder)
+{
+    customFolder = folder;
+    services.settings.setAndSave (vx::SettingsStore::pluginLocationKey, folder);
+    repaint();
+    startScan();
+}
+
+void SideMenuModal::startScan()
+{
+    if (services.startScan)
+        services.startScan();
+
+    scanStatus.setText (services.scan.getStatus(), juce::dontSendNotification);
+    updateButtons();
+}
+
+void SideMenuModal::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    scanStatus.setText (services.scan.getStatus(), juce::dontSendNotification);
+    updateButtons();
+}
+
+void SideMenuModal::openManual()
+{
+    const auto& manual = services.manual;
+
+    if (! manual.existsAsFile())
+    {
+        auto& over = *getTopLevelComponent();
+        InlineAlert::show (over, "Manual Not Found",
+                               "Sorry, we can't find the manual at " + manual.getFullPathName() + ". Please reinstall the plugin.",
+                               { "OK" });
+        return;
+    }
+
+    if (services.openWithDesktop && services.openWithDesktop (manual))
+    {
+        if (onClose)
+            onClose();
+        return;
+    }
+
+    juce::SharedResourcePointer<vx::ToastBoard>()->showError ("Could not open the manual at " + manual.getFullPathName());
+}
+
+void SideMenuModal::showErrorLog()
+{
+    const auto folder = services.errorLog.getParentDirectory();
+
+    if (! (services.openWithDesktop && services.openWithDesktop (folder)))
+        juce::SharedResourcePointer<vx::ToastBoard>()->showError ("Could not show the error log's folder " + folder.getFullPathName());
+}
+
+bool SideMenuModal::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::escapeKey && onClose)
+    {
+        onClose();
+        return true;
+    }
+
+    return false;
 }
 
 void SideMenuModal::paint (juce::Graphics& g)
 {
-    const auto colours = VX3DigitalLookAndFeel::coloursOf (*this);
-    g.fillAll (colours.background);
-    g.setColour (colours.raised);
-    g.fillRect (0, 0, 2, getHeight());
+    const auto w = getWidth();
+    g.fillAll (vx::palette::background);
 
     g.setColour (vx::palette::text);
-    g.setFont (24.0f);
-    g.drawText ("Settings", 20, 40, getWidth() - 40, 30, juce::Justification::centredLeft, true);
+    g.setFont (titleHeight);
+    g.drawText ("Settings", titleArea.withWidth (w - 2 * margin), juce::Justification::centred, true);
+
+    for (auto y : linesY)
+        g.fillRect (margin, y, juce::jmax (0, w - 2 * margin), lineThickness);
+
+    g.setFont (folderTextHeight);
+    g.drawText ("Custom Plugin Folder:", margin, folderCaptionY, w - 2 * margin, folderTextHeightPx, juce::Justification::centredLeft, true);
+    g.setColour (vx::palette::folderText);
+    g.drawText (customFolder, margin, folderTextY, w - 2 * margin, folderTextHeightPx, juce::Justification::centredLeft, true);
 }
 
 void SideMenuModal::resized()
 {
-    auto y = 90;
-    for (auto& t : toggles)
-    {
-        t.button->setBounds (20, y, getWidth() - 40, 26);
-        y += 34;
-    }
+    const auto width = juce::jmax (0, getWidth() - 2 * margin);
+    const auto row = [width] (int y) { return juce::Rectangle<int> (margin, y, width, rowHeight); };
+
+    scanStatus.setBounds (row (statusY));
+
+    const auto columns = vx::splitColumnsEvenly (row (buttonRowY), 3);
+    setButton.setBounds (columns[0].withTrimmedRight (buttonGap));
+    removeButton.setBounds (columns[1].reduced (buttonGap, 0));
+    scanButton.setBounds (columns[2].withTrimmedLeft (buttonGap));
+
+    smallMode.setBounds (row (smallModeY));
+    tooltips.setBounds (row (tooltipsY));
+    manualButton.setBounds (row (manualY));
+    errorLogButton.setBounds (row (errorLogY));
 }

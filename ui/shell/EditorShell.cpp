@@ -1,5 +1,7 @@
 #include "ui/shell/EditorShell.h"
 #include "core/Vorlix3AudioProcessor.h"
+#include "platform/VXAppPaths.h"
+#include "platform/VXDesktopOpener.h"
 #include "ui/look/VXImages.h"
 #include "ui/look/VXPalette.h"
 #include "ui/shell/EditorLayout.h"
@@ -40,9 +42,9 @@ EditorShell::EditorShell (Vorlix3AudioProcessor& p, juce::AudioProcessorValueTre
       presets (p.getPresetManager()),
       parametersSection (p, state),
       sequenceSection (p, state),
-      presetBrowser (p.getPresetManager()),
+      presetBrowser (p.getPresetManager(), p.getKnownPlugins()),
       saveDialog (p.getPresetManager()),
-      sideMenu (p.getSettings())
+      sideMenu (sideMenuServices())
 {
     setOpaque (true);
 
@@ -125,6 +127,11 @@ EditorShell::EditorShell (Vorlix3AudioProcessor& p, juce::AudioProcessorValueTre
     // The shared overlay is the topmost child; it shows itself when a toast arrives.
     addChildComponent (toasts.get());
     toasts->setVisible (toasts->getNumToasts() > 0);
+
+    shade.onClick = [this] { closeOverlays(); };
+    presetBrowser.onClose = [this] { closeOverlays(); };
+    saveDialog.onClose = [this] { closeOverlays(); };
+    sideMenu.onClose = [this] { closeOverlays(); };
 
     sideMenu.addChangeListener (this);
     presets.addChangeListener (this);
@@ -277,7 +284,7 @@ void EditorShell::buttonClicked (juce::Button* button)
     else if (button == &saveButton)
         save();
     else if (button == &saveAsButton)
-        saveDialog.open();
+        openSaveDialog();
     else if (button == &sequenceToggle || button == &parametersToggle)
         sectionToggleClicked (*button);
 }
@@ -287,8 +294,10 @@ void EditorShell::presetButtonClicked()
     toggleOverlay (presetButton, presetBrowser, { &sideMenu, &saveDialog }, [this]
     {
         presetBrowser.setBounds (vx::layout::presetBrowser (getWidth()));
-        presetBrowser.refresh();
     });
+
+    if (presetBrowser.isVisible())
+        presetBrowser.open();
 }
 
 void EditorShell::cogClicked()
@@ -299,6 +308,51 @@ void EditorShell::cogClicked()
         sideMenu.refresh();
         sideMenu.setAlpha (1.0f);
     });
+
+    if (sideMenu.isVisible() && sideMenu.isShowing())
+        sideMenu.grabKeyboardFocus();
+}
+
+void EditorShell::closeOverlays()
+{
+    presetButton.setToggleState (false, juce::dontSendNotification);
+    cogButton.setToggleState (false, juce::dontSendNotification);
+
+    for (auto* overlay : std::initializer_list<juce::Component*> { &presetBrowser, &sideMenu, &shade })
+        overlay->setVisible (false);
+
+    if (saveDialog.isVisible())
+        saveDialog.close();
+}
+
+bool EditorShell::keyPressed (const juce::KeyPress& key)
+{
+    const auto anyOpen = presetBrowser.isVisible() || sideMenu.isVisible() || saveDialog.isVisible();
+
+    if (key == juce::KeyPress::escapeKey && anyOpen)
+    {
+        closeOverlays();
+        return true;
+    }
+
+    return false;
+}
+
+void EditorShell::openSaveDialog()
+{
+    closeOverlays();
+    saveDialog.open();
+}
+
+SideMenuModal::Services EditorShell::sideMenuServices()
+{
+    return { processor.getSettings(),
+             processor.getPluginScan(),
+             [&p = processor] { return p.startPluginScan(); },
+             [] (const juce::File& file) { return vx::DesktopOpener::open (file); },
+             {},
+             vx::AppPaths::manualFile(),
+             vx::AppPaths::logFile() };
 }
 
 void EditorShell::toggleOverlay (juce::Button& opener, juce::Component& overlay,
@@ -330,7 +384,7 @@ void EditorShell::save()
     // The manager stores what the tree does not hold live first, refuses a factory preset with an
     // error toast, and otherwise writes the current preset's own file.
     if (presets.saveOverCurrent() == vx::VXPresetManager2::SaveResult::needsName)
-        saveDialog.open();
+        openSaveDialog();
 }
 
 void EditorShell::sectionToggleClicked (juce::Button& clicked)

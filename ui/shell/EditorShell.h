@@ -58,6 +58,11 @@ public:
 
     bool areTooltipsShown() const noexcept { return showTooltips; }
 
+    /** Closes whichever overlay is open (Escape, a click on the shade). */
+    void closeOverlays();
+
+    bool keyPressed (const juce::KeyPress&) override;
+
 private:
     void buttonClicked (juce::Button*) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -69,6 +74,8 @@ private:
     void toggleOverlay (juce::Button& opener, juce::Component& overlay, std::initializer_list<juce::Component*> others,
                         const std::function<void()>& prepare);
     void save();
+    void openSaveDialog();
+    SideMenuModal::Services sideMenuServices();
 
     Vorlix3AudioProcessor& processor;
     vx::VXPresetManager2& presets;

@@ -5,3 +5,9 @@ void ModalBackground::paint (juce::Graphics& g)
 {
     g.fillAll (vx::palette::shade);
 }
+
+void ModalBackground::mouseDown (const juce::MouseEvent&)
+{
+    if (onClick)
+        onClick();
+}
