@@ -85,6 +85,13 @@ set(VX3_PRODUCT_SOURCES
     ui/shell/ShortcutFocus.cpp
     ui/sequence/LoopPreview.cpp
     ui/sequence/SequenceSection.cpp
+    ui/playback/PlaybackLayout.cpp
+    ui/playback/LevelMeter.cpp
+    ui/playback/MacroSlider.cpp
+    ui/playback/PluginWindow.cpp
+    ui/playback/InstrumentMenu.cpp
+    ui/playback/InstrumentScan.cpp
+    ui/playback/PlaybackSection.cpp
     ui/overlays/PresetBrowser.cpp
     ui/overlays/SavePresetModal.cpp
     ui/overlays/SideMenuModal.cpp

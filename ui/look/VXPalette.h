@@ -31,4 +31,7 @@ inline const juce::Colour hint { 0xff808080 };
 inline const juce::Colour transportBar { 0xff2d2d2d };
 
 inline const juce::Colour envelopeBorder { 0xffa1a1a1 };
+
+inline const juce::Colour meterLevel { 0xff487d00 };
+inline const juce::Colour meterClipping { 0xffe22b43 };
 } // namespace vx::palette

@@ -18,11 +18,6 @@ SequenceSection::SequenceSection (Vorlix3AudioProcessor& processor, juce::AudioP
     };
     addAndMakeVisible (generateButton);
 
-    modeBox.setComponentID ("mode");
-    modeBox.addItemList (processor.getModeNames(), 1);
-    addAndMakeVisible (modeBox);
-    modeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (parameters, "loopMode", modeBox);
-
     preview.setComponentID ("preview");
     addAndMakeVisible (preview);
 }
@@ -32,8 +27,6 @@ void SequenceSection::resized()
     auto area = getLocalBounds();
     auto controls = area.removeFromTop (30);
     generateButton.setBounds (controls.removeFromLeft (120));
-    controls.removeFromLeft (10);
-    modeBox.setBounds (controls.removeFromLeft (140));
     area.removeFromTop (8);
     preview.setBounds (area);
 }

@@ -6,7 +6,7 @@
 
 class Vorlix3AudioProcessor;
 
-/** The Sequence section: Generate, the playback mode and the loop that plays. */
+/** The Sequence section: Generate and the loop that plays. */
 class SequenceSection : public juce::Component
 {
 public:
@@ -17,7 +17,5 @@ public:
 private:
     juce::AudioProcessorValueTreeState& parameters;
     juce::TextButton generateButton { "Generate" };
-    juce::ComboBox modeBox;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> modeAttachment;
     LoopPreview preview;
 };

@@ -40,6 +40,7 @@ EditorShell::EditorShell (Vorlix3AudioProcessor& p, juce::AudioProcessorValueTre
       presets (p.getPresetManager()),
       parametersSection (p, state),
       sequenceSection (p, state),
+      playbackSection (p, state),
       presetBrowser (p.getPresetManager()),
       saveDialog (p.getPresetManager()),
       sideMenu (p.getSettings())
