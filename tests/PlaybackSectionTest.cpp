@@ -1,4 +1,6 @@
+#include "ScopedXErrorsIgnored.h"
 #include "SynthFixture.h"
+#include "TestPlugins.h"
 #include "ui/playback/InstrumentMenu.h"
 #include "ui/playback/LevelMeter.h"
 #include "ui/playback/PlaybackLayout.h"
@@ -107,6 +109,8 @@ protected:
         EXPECT_EQ (TestInstrument::editorsClosedInTime.load(), 1);
     }
 
+    // The instrument's window is a real one, on a screen with no window manager.
+    vx::test::ScopedXErrorsIgnored xErrors;
     PlaybackSection section { processor, processor.getParameterState() };
     int boxesShown = 0;
 };
@@ -491,7 +495,9 @@ TEST (LevelMeterTest, TheBarFillsItsShareOfTheHeightGreenOrRedWhileThePeakHoldIs
             const auto image = meter.createComponentSnapshot (meter.getLocalBounds());
             EXPECT_EQ (image.getPixelAt (4, 59), row.clipping ? juce::Colour (0xffe22b43) : juce::Colour (0xff487d00)) << row.name;
             if (row.barHeight < 60)
+            {
                 EXPECT_NE (image.getPixelAt (4, 60 - row.barHeight - 1), image.getPixelAt (4, 59)) << row.name;
+            }
         }
     }
 }
@@ -499,27 +505,55 @@ TEST (LevelMeterTest, TheBarFillsItsShareOfTheHeightGreenOrRedWhileThePeakHoldIs
 TEST (PlaybackSectionEmptyList, AnEmptyListIsOneClickFromAScanAndTheBoxComesWhenTheScanFindsNothing)
 {
     vx::test::ProcessorFixture fixture;
+    vx::test::ScopedXErrorsIgnored xErrors;
     auto& known = fixture.processor.getKnownPlugins();
     known.clear();
 
     PlaybackSection section (fixture.processor, fixture.processor.getParameterState());
-    int boxes = 0;
+    int boxes = 0, scans = 0;
     section.showNoPluginsBox = [&boxes] { ++boxes; };
+    section.startScan = [&scans] { ++scans; };
 
-    const auto menu = section.buildLoadMenu();
-    EXPECT_EQ (itemTexts (menu), juce::StringArray ("No instruments known", "Scan for instruments"));
+    EXPECT_EQ (itemTexts (section.buildLoadMenu()), juce::StringArray ("No instruments known", "Scan for instruments"));
+    section.handleLoadMenuResult (InstrumentMenu::scanId);
+    EXPECT_EQ (scans, 1);
+    EXPECT_EQ (boxes, 0) << "no box before a scan";
 
-    // A scan of folders that hold nothing.
+    // The scan ends having found nothing: the box says so, and says it again on the next Load.
+    section.getScan().onFinished();
+    EXPECT_EQ (boxes, 1) << PlaybackSection::noPluginsTitle;
+    section.loadButtonClicked();
+    EXPECT_EQ (boxes, 2);
+    EXPECT_EQ (fixture.processor.getSynthSlot().getInstance(), nullptr);
+
+    // A scan that found instruments shows no box.
+    vx::test::SynthFixture::addTestFormat (fixture.processor);
+    section.getScan().onFinished();
+    EXPECT_EQ (boxes, 2);
+}
+
+TEST (InstrumentScanTest, ScansOnItsThreadAndSaysWhenItHasEnded)
+{
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat (new juce::VST3PluginFormat());
+    juce::KnownPluginList known;
+    InstrumentScan scan (known, formats);
+    int finished = 0;
+    scan.onFinished = [&finished] { ++finished; };
+
     const auto empty = vx::test::testRoot().getChildFile ("no-instruments");
     empty.createDirectory();
-    for (auto* format : { "VST3", "LV2" })
-        section.getScan().setDefaultSearchPath (format, juce::FileSearchPath (empty.getFullPathName()));
+    scan.setDefaultSearchPath ("VST3", juce::FileSearchPath (empty.getFullPathName()));
+    scan.start (vx::test::TestPlugins::instruments().getFullPathName());
+    EXPECT_TRUE (scan.isScanning());
+    scan.start ({});  // one at a time: ignored
 
-    section.handleLoadMenuResult (InstrumentMenu::scanId);
-    ASSERT_TRUE (vx::test::runMessagesUntil ([&] { return ! section.getScan().isScanning(); }, 20000));
-    EXPECT_EQ (boxes, 1) << PlaybackSection::noPluginsTitle;
+    ASSERT_TRUE (vx::test::runMessagesUntil ([&scan] { return ! scan.isScanning(); }, 60000));
+    EXPECT_EQ (finished, 1);
+    EXPECT_TRUE (scan.getStatus().isEmpty());
 
-    section.loadButtonClicked();
-    EXPECT_EQ (boxes, 2) << "after a scan an empty list shows the box";
-    EXPECT_EQ (fixture.processor.getSynthSlot().getInstance(), nullptr);
+    juce::StringArray names;
+    for (const auto& type : known.getTypes())
+        names.add (type.name);
+    EXPECT_TRUE (names.contains (vx::test::TestPlugins::synth)) << names.joinIntoString (", ");
 }

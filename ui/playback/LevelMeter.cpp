@@ -29,7 +29,7 @@ LevelMeter::Shown LevelMeter::shownFor (const vx::SynthSlot::Levels& l) const no
 
 bool LevelMeter::update()
 {
-    levels = source.getLevels();
+    levels = source();
     const auto next = shownFor (levels);
     if (next == shown)
         return false;

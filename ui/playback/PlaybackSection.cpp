@@ -58,7 +58,7 @@ PlaybackSection::PlaybackSection (Vorlix3AudioProcessor& p, juce::AudioProcessor
                                                .withButton ("OK")
                                                .withButton ("Cancel")
                                                .withAssociatedComponent (this),
-                                           nullptr);
+                                           [] (int) {});
     };
 
     startScan = [this]
