@@ -115,6 +115,10 @@ void playInstrument (Session& s)
     s.processor.loadSynthByName ("VX Test Instrument");
     test::runMessagesUntil ([&s] { return s.processor.getSynthSlot().isReady(); }, 3000);
 
+    // Its level parameter up, so the meter shows it plainly.
+    if (auto* instance = s.processor.getSynthSlot().getInstance())
+        instance->getParameters()[test::TestInstrument::numParameters - 1]->setValue (1.0f);
+
     for (int block = 0; block < 40; ++block)
         s.host.processBlock();
 }

@@ -7,6 +7,7 @@
 namespace
 {
 const juce::Identifier pluginProperty ("plugin");
+constexpr float macroLabelHeight = 11.0f;
 
 constexpr const char* modeTooltip = "Choose the way MIDI is generated. \nLoop: A loop is generated and played back.\n"
                                     "Freestyle: The MIDI is created and played in realtime. \n"
@@ -120,8 +121,12 @@ void PlaybackSection::setUpChildren()
         auto& knob = macroKnobs[(size_t) k];
         knob = std::make_unique<MacroSlider> (parameters, processor.getMacros(), processor.getSynthSlot(), k);
         addAndMakeVisible (*knob);
-        makeLabel (macroLabels[(size_t) k], "Macro " + juce::String (k + 1), juce::Justification::centred);
-        addAndMakeVisible (macroLabels[(size_t) k]);
+        // The label row is 10 pixels high: the text fills it, without the label's usual border.
+        auto& label = macroLabels[(size_t) k];
+        makeLabel (label, "Macro " + juce::String (k + 1), juce::Justification::centred);
+        label.setFont (juce::Font (macroLabelHeight));
+        label.setBorderSize ({});
+        addAndMakeVisible (label);
     }
 
     const std::pair<juce::Label*, const char*> labels[] = { { &gainLabel, "Gain" },     { &swingLabel, "Swing" },
