@@ -360,6 +360,31 @@ TEST_F (PlaybackSectionTest, TheWindowShowsTheInstrumentsEditorAndClosesBeforeAn
     expectWindowClosedInTime();
 }
 
+TEST_F (PlaybackSectionTest, TheWindowsCloseButtonClosesItAndTheEditButtonOpensItAgain)
+{
+    loadAndOpenWindow();
+    section.getPluginWindow()->closeButtonPressed();
+    ASSERT_TRUE (vx::test::runMessagesUntil ([this] { return section.getPluginWindow() == nullptr; }));
+    EXPECT_EQ (TestInstrument::editorsClosedInTime.load(), 1);
+    EXPECT_NE (processor.getSynthSlot().getInstance(), nullptr) << "closing the window keeps the instrument";
+
+    section.editButtonClicked();
+    EXPECT_NE (section.getPluginWindow(), nullptr);
+}
+
+TEST_F (PlaybackSectionTest, TheEditButtonDoesNothingUntilTheInstrumentIsReady)
+{
+    section.editButtonClicked();
+    EXPECT_EQ (section.getPluginWindow(), nullptr) << "no instrument";
+
+    const auto id = idOf (section.buildLoadMenu(), "VX Test Instrument");
+    section.handleLoadMenuResult (id);
+    ASSERT_TRUE (vx::test::runMessagesUntil ([this] { return ! section.isChangePending(); }));
+    ASSERT_FALSE (processor.getSynthSlot().isReady());
+    section.editButtonClicked();
+    EXPECT_EQ (section.getPluginWindow(), nullptr) << "loaded, not ready";
+}
+
 TEST_F (PlaybackSectionTest, TheWindowClosesBeforeARestoreFromAHostThreadReplacesTheInstrument)
 {
     ASSERT_NE (loadTestInstrument ("VX Test Instrument 2"), nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <dlfcn.h>
 
 namespace vx::test
@@ -15,6 +17,9 @@ struct ScopedXErrorsIgnored
 
     ScopedXErrorsIgnored()
     {
+        // The framework loads Xlib when the desktop is first asked for.
+        juce::Desktop::getInstance().getDisplays();
+
         if (auto* x11 = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
             if ((setHandler = reinterpret_cast<SetHandler> (::dlsym (x11, "XSetErrorHandler"))) != nullptr)
                 previous = setHandler ([] (void*, void*) { return 0; });

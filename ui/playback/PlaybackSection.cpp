@@ -251,9 +251,10 @@ void PlaybackSection::editButtonClicked()
     if (instance == nullptr || ! processor.getSynthSlot().isReady())
         return;
 
+    // An instrument without an editor of its own (many LV2 instruments) shows its parameters.
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
     if (editor == nullptr)
-        return;
+        editor = std::make_unique<juce::GenericAudioProcessorEditor> (*instance);
 
     pluginWindow = std::make_unique<PluginWindow> (std::move (editor), [safe = juce::Component::SafePointer<PlaybackSection> (this)]
     {
