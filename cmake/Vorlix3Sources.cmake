@@ -104,6 +104,13 @@ set(VX3_PRODUCT_SOURCES
     ui/overlays/InlineAlert.cpp
     ui/overlays/FolderBrowserModel.cpp
     ui/overlays/PresetBrowserModel.cpp
+    ui/playback/PlaybackLayout.cpp
+    ui/playback/LevelMeter.cpp
+    ui/playback/MacroSlider.cpp
+    ui/playback/PluginWindow.cpp
+    ui/playback/InstrumentMenu.cpp
+    ui/playback/InstrumentScan.cpp
+    ui/playback/PlaybackSection.cpp
     ui/overlays/PresetBrowser.cpp
     ui/overlays/SavePresetModal.cpp
     ui/overlays/SideMenuModal.cpp

@@ -62,6 +62,19 @@ void Macros::unmapAtNextChange (int position) noexcept
         pendingUnmapMacro = position;
 }
 
+void Macros::unmap (int position)
+{
+    if (! juce::isPositiveAndBelow (position, numMacros))
+        return;
+
+    // A mark left from before would otherwise unmap a mapping learnt after this.
+    auto marked = position;
+    pendingUnmapMacro.compare_exchange_strong (marked, unmapped);
+    macroMap[(size_t) position] = unmapped;
+    pendingMove[(size_t) position] = noMove;
+    writeProperty (position, unmapped);
+}
+
 void Macros::parameterChanged (const juce::String& parameterID, float newValue)
 {
     const auto position = parameterID.getTrailingIntValue() - 1;

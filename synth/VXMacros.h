@@ -35,6 +35,9 @@ public:
     /** The mapping goes at the next parameter change the instrument reports. */
     void unmapAtNextChange (int position) noexcept;
 
+    /** The mapping and its property go now (the user asked for it: nothing to wait for). Message thread. */
+    void unmap (int position);
+
     int getPendingLearn() const noexcept { return pendingMapMacro.load(); }
 
     /** Every mapping and its property removed, every macro set to 0. Message thread. */

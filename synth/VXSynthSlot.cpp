@@ -109,6 +109,8 @@ void SynthSlot::unload()
     if (old == nullptr)
         return;
 
+    removalListeners.call ([&old] (RemovalListener& l) { l.instanceAboutToGo (*old); });
+
     if (instanceListener != nullptr)
         old->removeListener (instanceListener);
 

@@ -76,6 +76,17 @@ public:
     /** Told when an instance comes and goes, to hear its parameter changes. */
     void setInstanceListener (juce::AudioProcessorListener* listener) noexcept { instanceListener = listener; }
 
+    /** Told on the thread that unloads (the message thread), while the instance still lives and
+        before it is released and deleted: whoever shows its editor closes it there. */
+    struct RemovalListener
+    {
+        virtual ~RemovalListener() = default;
+        virtual void instanceAboutToGo (juce::AudioPluginInstance&) = 0;
+    };
+
+    void addRemovalListener (RemovalListener* listener) { removalListeners.add (listener); }
+    void removeRemovalListener (RemovalListener* listener) { removalListeners.remove (listener); }
+
     /** The synth stage: runs the instrument on the block's MIDI (which stays as it is), applies the
         gain and writes the result over buffer. Returns false, leaving buffer untouched, when no ready
         instrument ran. Audio thread; never allocates or waits. */
@@ -116,6 +127,7 @@ private:
     juce::AudioPlayHead* playHead = nullptr;
     juce::AudioProcessorListener* instanceListener = nullptr;
     StageHook* stageHook = nullptr;
+    juce::ListenerList<RemovalListener> removalListeners;
     std::atomic<juce::uint32> stageCalls { 0 };
 
     // The last prepareToPlay's values; a processor not yet prepared hosts at 44.1 kHz, 512 samples.

@@ -1,5 +1,6 @@
 // The Standalone app's processor and editor: its own transport without an audio device, what it
 // keeps with the saved state, and the space bar wherever the user clicks.
+#include "ScopedXErrorsIgnored.h"
 #include "TestSupport.h"
 #include "core/VXStateChunk.h"
 #include "platform/VXAppPaths.h"
@@ -7,8 +8,6 @@
 #include "ui/Vorlix3AudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 namespace
 {
@@ -146,32 +145,6 @@ TEST_F (StandaloneAppTest, TempoAndTimeSignatureComeBackWithTheState)
 
 namespace
 {
-/** Real windows in a process that is no JUCE app: the framework leaves Xlib's default error handler
-    in place, which ends the process on the harmless errors a screen without a window manager gives
-    (properties a window manager would have made). While this lives, X errors are ignored, as the
-    framework does in an app. */
-struct ScopedXErrorsIgnored
-{
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-
-    ScopedXErrorsIgnored()
-    {
-        if (auto* x11 = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
-            if ((setHandler = reinterpret_cast<SetHandler> (::dlsym (x11, "XSetErrorHandler"))) != nullptr)
-                previous = setHandler ([] (void*, void*) { return 0; });
-    }
-
-    ~ScopedXErrorsIgnored()
-    {
-        if (setHandler != nullptr)
-            setHandler (previous);
-    }
-
-    SetHandler setHandler = nullptr;
-    Handler previous = nullptr;
-};
-
 /** The app's window as the framework makes it: the editor as content, and an Options button of the
     window's own that takes the keyboard focus when pressed and opens a settings window. */
 struct AppWindow : juce::DocumentWindow
@@ -234,7 +207,7 @@ bool pressSpace (juce::Component& window)
 TEST_F (StandaloneAppTest, TheSpaceBarWorksAfterTheSettingsWindowAndAClickOnTheBackground)
 {
     processor->prepareToPlay (48000.0, 512);
-    const ScopedXErrorsIgnored xErrors;
+    const vx::test::ScopedXErrorsIgnored xErrors;
     AppWindow window (*editor);
     window.toFront (true);
     vx::test::runMessagesUntil ([] { return false; }, 200);

@@ -23,6 +23,24 @@ private:
     int index;
     std::atomic<float> value { 0.5f };
 };
+
+/** A plain panel that notes whether its instance was still there when it went. */
+class TestInstrumentEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit TestInstrumentEditor (TestInstrument& p) : AudioProcessorEditor (p), instrument (p) { setSize (240, 120); }
+
+    ~TestInstrumentEditor() override
+    {
+        if (instrument.isAlive())
+            ++TestInstrument::editorsClosedInTime;
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
+
+private:
+    TestInstrument& instrument;
+};
 } // namespace
 
 TestInstrument::TestInstrument (const juce::PluginDescription& d)
@@ -36,7 +54,15 @@ TestInstrument::TestInstrument (const juce::PluginDescription& d)
 
 TestInstrument::~TestInstrument()
 {
+    if (getActiveEditor() != nullptr)
+        ++deletedWithEditor;
+    alive = false;
     --liveInstances;
+}
+
+juce::AudioProcessorEditor* TestInstrument::createEditor()
+{
+    return new TestInstrumentEditor (*this);
 }
 
 void TestInstrument::prepareToPlay (double sampleRate, int maximumBlockSize)

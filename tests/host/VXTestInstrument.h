@@ -27,8 +27,8 @@ public:
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
@@ -56,7 +56,18 @@ public:
     /** How many instances exist right now. */
     static inline std::atomic<int> liveInstances { 0 };
 
+    /** How many instances were deleted while their editor still existed (whoever showed it kept
+        a pointer to an editor of a dead instance). */
+    static inline std::atomic<int> deletedWithEditor { 0 };
+
+    /** How many editors were deleted while their instance lived, as it should be. */
+    static inline std::atomic<int> editorsClosedInTime { 0 };
+
+    /** False from the start of its destructor on (read by its editor). */
+    bool isAlive() const noexcept { return alive; }
+
 private:
+    bool alive = true;
     juce::PluginDescription description;
     double rate = 44100.0;
     double phase = 0.0, increment = 0.0, amplitude = 0.0, decay = 0.9999;

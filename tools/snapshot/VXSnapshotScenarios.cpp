@@ -1,6 +1,7 @@
 #include "VXSnapshotScenarios.h"
 #include "VXOverlayScenarios.h"
 #include "host/VXMessagePump.h"
+#include "host/VXTestInstrument.h"
 #include "ui/envelope/DrawableEnvelopeSaveWindow.h"
 
 namespace vx::snapshot
@@ -121,6 +122,22 @@ void showControllerLane (Session& s, int tab, const juce::String& prefix)
         tree.setProperty (prefix + ".cc", 74, nullptr);
     s.settle();
 }
+
+/** The in-process test instrument loaded and ready, with the loop played into it for a while. */
+void playInstrument (Session& s)
+{
+    s.processor.getFormatManager().addFormat (new test::TestInstrumentFormat());
+    test::TestInstrumentFormat::addAllTo (s.processor.getKnownPlugins());
+    s.processor.loadSynthByName ("VX Test Instrument");
+    test::runMessagesUntil ([&s] { return s.processor.getSynthSlot().isReady(); }, 3000);
+
+    // Its level parameter up, so the meter shows it plainly.
+    if (auto* instance = s.processor.getSynthSlot().getInstance())
+        instance->getParameters()[test::TestInstrument::numParameters - 1]->setValue (1.0f);
+
+    for (int block = 0; block < 40; ++block)
+        s.host.processBlock();
+}
 } // namespace
 
 const std::vector<Scenario>& scenarios()
@@ -171,6 +188,26 @@ const std::vector<Scenario>& scenarios()
               setParameter (s, "loopMode", (float) Vorlix3AudioProcessor::modeTrigger);
               parametersPanel (s).updateTabsForMode();
           } },
+        { "playback-empty", "the Playback section with no instrument: swing at 0.6 in eighths, gain at -12 dB, thru off",
+          [] (Session& s)
+          {
+              setParameter (s, "swingamount", 0.6f);
+              setParameter (s, "swingdivision", 1.0f);
+              setParameter (s, "synthgain", -12.0f);
+              setParameter (s, "thru", 0.0f);
+          } },
+        { "playback-instrument", "the test instrument loaded and playing: its name on Load, the meter up, macros 1 and 3 mapped",
+          [] (Session& s)
+          {
+              playInstrument (s);
+              auto& root = s.processor.getParameterState().state;
+              root.setProperty ("macroID1", 0, nullptr);
+              root.setProperty ("macroID3", 2, nullptr);
+              setParameter (s, "macro1", 0.25f);
+              setParameter (s, "macro3", 0.8f);
+          } },
+        { "playback-trigger", "Trigger mode: CC Only hidden",
+          [] (Session& s) { setParameter (s, "loopMode", (float) Vorlix3AudioProcessor::modeTrigger); } },
         { "curve-name", "the curve-name window over the velocity curve",
           [] (Session& s)
           {

@@ -40,4 +40,6 @@ inline const juce::Colour rowSelected { 0xff6c6c6c };  // raised at twice its br
 inline const juce::Colour browserDetails { rowSelected };
 inline const juce::Colour dialogShade { 0xdd000000 };
 inline const juce::Colour folderText { 0xffd3d3d3 };
+inline const juce::Colour meterLevel { 0xff487d00 };
+inline const juce::Colour meterClipping { 0xffe22b43 };
 } // namespace vx::palette

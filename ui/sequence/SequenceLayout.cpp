@@ -5,7 +5,7 @@ namespace vx::sequence
 {
 namespace
 {
-constexpr int keyNarrowing = 60, lengthInBarsOffset = 100, modeBoxWidth = 140;
+constexpr int keyNarrowing = 60, lengthInBarsOffset = 100;
 }
 
 Layout layOut (juce::Rectangle<int> area)
@@ -32,7 +32,6 @@ Layout layOut (juce::Rectangle<int> area)
     l.lengthSlider = top[2];
     l.chordTrack = right[1];
     l.drawer = right[2];
-    l.modeBox = right[1].withLeft (right[1].getRight() - modeBoxWidth);
     return l;
 }
 } // namespace vx::sequence

@@ -13,7 +13,6 @@ struct Layout
     juce::Rectangle<int> prev, next, generate, regenerate;
     juce::Rectangle<int> key, lengthInBars, lengthLabel, lengthSlider;
     juce::Rectangle<int> chordTrack, drawer;
-    juce::Rectangle<int> modeBox; // until the Playback section has it: the right end of the chord track's row
 };
 
 Layout layOut (juce::Rectangle<int> area);

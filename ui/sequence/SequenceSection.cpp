@@ -9,12 +9,6 @@ namespace
 {
 constexpr int timerIntervalMs = 33;
 
-juce::ComboBox& withItems (juce::ComboBox& box, const juce::StringArray& names)
-{
-    box.addItemList (names, 1);
-    return box;
-}
-
 juce::String clipTooltip (int n)
 {
     return "Storage for clip " + juce::String (n)
@@ -28,8 +22,7 @@ SequenceSection::SequenceSection (Vorlix3AudioProcessor& p, juce::AudioProcessor
       parameters (state),
       exporter (p.getSettings()),
       drawer (state, p),
-      chordTrack (std::make_unique<juce::Component>()),
-      modeAttachment (state, "loopMode", withItems (modeBox, p.getModeNames()))
+      chordTrack (std::make_unique<juce::Component>())
 {
     const auto exportMidi = [this] (const vx::Sequence& sequence, const juce::String& name)
     {
@@ -91,9 +84,6 @@ SequenceSection::SequenceSection (Vorlix3AudioProcessor& p, juce::AudioProcessor
                        "tab which work in this key.");
     addAndMakeVisible (keyBox);
 
-    modeBox.setComponentID ("mode");
-    addAndMakeVisible (modeBox);
-
     // The steps follow the switch as it is; opening the editor moves no parameter.
     const auto bars = parameters.getRawParameterValue ("snaplooplength")->load() >= 0.5f;
     const auto step = bars ? vx::looplength::barBeats (processor.getTimeSignature().numerator) : 1;
@@ -131,7 +121,6 @@ void SequenceSection::resized()
     loopLengthSlider.setBounds (l.lengthSlider);
     chordTrack->setBounds (l.chordTrack);
     drawer.setBounds (l.drawer);
-    modeBox.setBounds (l.modeBox);
 }
 
 void SequenceSection::update()

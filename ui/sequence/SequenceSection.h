@@ -59,7 +59,6 @@ private:
     MomentaryButton generateButton { "Generate" };
     juce::TextButton regenerateButton { "Regenerate" };
     KeyCombo keyBox;
-    juce::ComboBox modeBox;
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
@@ -68,7 +67,6 @@ private:
     ButtonAttachment lengthInBarsAttachment { parameters, "snaplooplength", lengthInBars };
     ButtonAttachment generateAttachment { parameters, "generate", generateButton };
     ComboBoxAttachment keyAttachment { parameters, "key", keyBox };
-    ComboBoxAttachment modeAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SequenceSection)
 };

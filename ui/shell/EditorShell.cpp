@@ -42,6 +42,7 @@ EditorShell::EditorShell (Vorlix3AudioProcessor& p, juce::AudioProcessorValueTre
       presets (p.getPresetManager()),
       parametersSection (p, state),
       sequenceSection (p, state),
+      playbackSection (p, state),
       presetBrowser (p.getPresetManager(), p.getKnownPlugins()),
       saveDialog (p.getPresetManager()),
       sideMenu (sideMenuServices())

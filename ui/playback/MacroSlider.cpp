@@ -1,0 +1,68 @@
+#include "ui/playback/MacroSlider.h"
+
+MacroSlider::MacroSlider (juce::AudioProcessorValueTreeState& parameters, vx::Macros& m, const vx::SynthSlot& s, int p)
+    : juce::Slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox),
+      macros (m),
+      slot (s),
+      position (p),
+      mapped (m.getMapping (p) >= 0),
+      attachment (parameters, "macro" + juce::String (p + 1), *this)
+{
+    setComponentID ("macro" + juce::String (p + 1));
+}
+
+juce::PopupMenu MacroSlider::buildMenu()
+{
+    mapped = macros.getMapping (position) >= 0;
+
+    juce::PopupMenu menu;
+    if (mapped)
+        menu.addItem (unmapItem, "Unmap");
+    else
+        menu.addItem (mapItem, "Map");
+    return menu;
+}
+
+void MacroSlider::handleMenuResult (int result)
+{
+    if (result == mapItem)
+        macros.learn (position);
+    else if (result == unmapItem)
+        macros.unmap (position);
+
+    mapped = macros.getMapping (position) >= 0;
+}
+
+juce::String MacroSlider::getTooltip()
+{
+    const auto target = macros.getMapping (position);
+    if (target < 0)
+        return helpText;
+
+    juce::String name;
+    if (const auto* instance = slot.getInstance())
+        if (const auto& parameters = instance->getParameters(); juce::isPositiveAndBelow (target, parameters.size()))
+            name = parameters[target]->getName (64);
+
+    if (name.isEmpty())
+        name = "parameter " + juce::String (target + 1);
+
+    return "Macro " + juce::String (position + 1) + ": " + name + "\n" + helpText;
+}
+
+void MacroSlider::mouseDown (const juce::MouseEvent& event)
+{
+    if (! event.mods.isPopupMenu())
+    {
+        juce::Slider::mouseDown (event);
+        return;
+    }
+
+    // The menu answers later: the knob may be gone by then.
+    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+                               [safe = juce::Component::SafePointer<MacroSlider> (this)] (int result)
+                               {
+                                   if (safe != nullptr)
+                                       safe->handleMenuResult (result);
+                               });
+}
