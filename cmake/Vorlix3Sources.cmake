@@ -109,7 +109,6 @@ set(VX3_PRODUCT_SOURCES
     ui/playback/MacroSlider.cpp
     ui/playback/PluginWindow.cpp
     ui/playback/InstrumentMenu.cpp
-    ui/playback/InstrumentScan.cpp
     ui/playback/PlaybackSection.cpp
     ui/overlays/PresetBrowser.cpp
     ui/overlays/SavePresetModal.cpp

@@ -545,7 +545,7 @@ TEST (PlaybackSectionEmptyList, AnEmptyListIsOneClickFromAScanAndTheBoxComesWhen
     EXPECT_EQ (boxes, 0) << "no box before a scan";
 
     // The scan ends having found nothing: the box says so, and says it again on the next Load.
-    section.getScan().onFinished();
+    section.scanFinished();
     EXPECT_EQ (boxes, 1) << PlaybackSection::noPluginsTitle;
     section.loadButtonClicked();
     EXPECT_EQ (boxes, 2);
@@ -553,32 +553,41 @@ TEST (PlaybackSectionEmptyList, AnEmptyListIsOneClickFromAScanAndTheBoxComesWhen
 
     // A scan that found instruments shows no box.
     vx::test::SynthFixture::addTestFormat (fixture.processor);
-    section.getScan().onFinished();
+    section.scanFinished();
     EXPECT_EQ (boxes, 2);
 }
 
-TEST (InstrumentScanTest, ScansOnItsThreadAndSaysWhenItHasEnded)
+// The Load menu's scan is the processor's own: it runs on the scanner's thread, the menu shows its
+// progress, and the menu lists what it found.
+TEST (PlaybackSectionScan, TheMenusScanIsTheProcessorsAndTheMenuListsWhatItFound)
 {
-    juce::AudioPluginFormatManager formats;
-    formats.addFormat (new juce::VST3PluginFormat());
-    juce::KnownPluginList known;
-    InstrumentScan scan (known, formats);
-    int finished = 0;
-    scan.onFinished = [&finished] { ++finished; };
+    vx::test::ProcessorFixture fixture;
+    vx::test::ScopedXErrorsIgnored xErrors;
+    auto& processor = fixture.processor;
+    processor.getKnownPlugins().clear();
 
     const auto empty = vx::test::testRoot().getChildFile ("no-instruments");
     empty.createDirectory();
-    scan.setDefaultSearchPath ("VST3", juce::FileSearchPath (empty.getFullPathName()));
-    scan.start (vx::test::TestPlugins::instruments().getFullPathName());
-    EXPECT_TRUE (scan.isScanning());
-    scan.start ({});  // one at a time: ignored
+    auto& scanner = processor.getPluginScan().getScanner();
+    for (auto* format : { "VST3", "LV2" })
+        scanner.setDefaultSearchPath (format, juce::FileSearchPath (empty.getFullPathName()));
+    processor.getSettings().getUserSettings().setValue (vx::SettingsStore::pluginLocationKey,
+                                                         vx::test::TestPlugins::instruments().getFullPathName());
 
-    ASSERT_TRUE (vx::test::runMessagesUntil ([&scan] { return ! scan.isScanning(); }, 60000));
-    EXPECT_EQ (finished, 1);
-    EXPECT_TRUE (scan.getStatus().isEmpty());
+    PlaybackSection section (processor, processor.getParameterState());
+    int boxes = 0;
+    section.showNoPluginsBox = [&boxes] { ++boxes; };
 
-    juce::StringArray names;
-    for (const auto& type : known.getTypes())
-        names.add (type.name);
-    EXPECT_TRUE (names.contains (vx::test::TestPlugins::synth)) << names.joinIntoString (", ");
+    section.handleLoadMenuResult (InstrumentMenu::scanId);
+    EXPECT_TRUE (processor.getPluginScan().isScanning());
+    section.handleLoadMenuResult (InstrumentMenu::scanId);  // one scan at a time
+
+    ASSERT_TRUE (vx::test::runMessagesUntil ([&processor] { return ! processor.getPluginScan().isScanning(); }, 60000));
+    vx::test::runPendingMessages();
+    EXPECT_EQ (boxes, 0) << "the scan found instruments";
+
+    const auto items = itemTexts (section.buildLoadMenu());
+    // The machine's own LV2 instruments may be listed too, each format in a submenu of its own.
+    EXPECT_TRUE (items.contains (juce::String ("VST3/") + vx::test::TestPlugins::synth)) << items.joinIntoString (", ");
+    EXPECT_TRUE (items.contains ("Scan for instruments")) << items.joinIntoString (", ");
 }

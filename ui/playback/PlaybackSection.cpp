@@ -45,8 +45,7 @@ PlaybackSection::PlaybackSection (Vorlix3AudioProcessor& p, juce::AudioProcessor
       swingAttachment (s, "swingamount", swingKnob),
       divisionAttachment (s, "swingdivision", (divisionButton.setClickingTogglesState (true), divisionButton)),
       ccOnlyAttachment (s, "ccOnly", ccOnlyButton),
-      thruAttachment (s, "thru", thruButton),
-      scan (p.getKnownPlugins(), p.getFormatManager())
+      thruAttachment (s, "thru", thruButton)
 {
     setUpChildren();
 
@@ -62,12 +61,10 @@ PlaybackSection::PlaybackSection (Vorlix3AudioProcessor& p, juce::AudioProcessor
                                            [] (int) {});
     };
 
-    startScan = [this]
-    {
-        const auto folder = processor.getSettings().pluginLocation();
-        scan.start (folder == vx::SettingsStore::noPluginLocation ? juce::String() : folder);
-    };
-    scan.onFinished = [this] { scanFinished(); };
+    // The processor owns the scan: it outlives this editor, and the side menu shows the same one.
+    startScan = [this] { processor.startPluginScan(); };
+    wasScanning = processor.getPluginScan().isScanning();
+    processor.getPluginScan().addChangeListener (this);
 
     processor.getSynthSlot().addRemovalListener (this);
     parameters.state.addListener (this);
@@ -80,6 +77,7 @@ PlaybackSection::~PlaybackSection()
 {
     stopTimer (deferredChangeTimer);
     stopTimer (pollTimer);
+    processor.getPluginScan().removeChangeListener (this);
     parameters.state.removeListener (this);
     processor.getSynthSlot().removeRemovalListener (this);
     loadButton.removeListener (this);
@@ -172,7 +170,7 @@ void PlaybackSection::buttonClicked (juce::Button* button)
 void PlaybackSection::loadButtonClicked()
 {
     // An empty list is one click from a scan; once a scan has found nothing, the box says so.
-    if (processor.getKnownPlugins().getNumTypes() == 0 && scannedOnce && ! scan.isScanning())
+    if (processor.getKnownPlugins().getNumTypes() == 0 && scannedOnce && ! processor.getPluginScan().isScanning())
     {
         showNoPluginsBox();
         return;
@@ -188,13 +186,14 @@ void PlaybackSection::loadButtonClicked()
 
 juce::PopupMenu PlaybackSection::buildLoadMenu()
 {
-    return loadMenu.build (processor.getKnownPlugins(), processor.getSynthSlot().isReady(), scan.getStatus());
+    return loadMenu.build (processor.getKnownPlugins(), processor.getSynthSlot().isReady(), processor.getPluginScan().getStatus());
 }
 
 void PlaybackSection::handleLoadMenuResult (int result)
 {
     if (result == InstrumentMenu::scanId)
     {
+        scanStartedHere = true;
         startScan();
         return;
     }
@@ -323,9 +322,17 @@ void PlaybackSection::instanceAboutToGo (juce::AudioPluginInstance& instance)
         closePluginWindow();
 }
 
+void PlaybackSection::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    const auto scanning = processor.getPluginScan().isScanning();
+    if (wasScanning && ! scanning)
+        scanFinished();
+    wasScanning = scanning;
+}
+
 void PlaybackSection::scanFinished()
 {
     scannedOnce = true;
-    if (processor.getKnownPlugins().getNumTypes() == 0)
+    if (std::exchange (scanStartedHere, false) && processor.getKnownPlugins().getNumTypes() == 0)
         showNoPluginsBox();
 }

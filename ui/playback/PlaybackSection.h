@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/playback/InstrumentMenu.h"
-#include "ui/playback/InstrumentScan.h"
 #include "ui/playback/LevelMeter.h"
 #include "ui/playback/MacroSlider.h"
 #include "ui/playback/PluginWindow.h"
@@ -22,6 +21,7 @@ class PlaybackSection : public juce::Component,
                         private juce::Button::Listener,
                         private juce::MultiTimer,
                         private juce::ValueTree::Listener,
+                        private juce::ChangeListener,
                         private vx::SynthSlot::RemovalListener
 {
 public:
@@ -68,7 +68,9 @@ public:
     void closePluginWindow();
 
     bool isChangePending() const noexcept { return isTimerRunning (deferredChangeTimer); }
-    InstrumentScan& getScan() noexcept { return scan; }
+    /** A scan has ended (the processor's scan, whoever started it). When this section started it
+        and it found nothing, the "No Plugins Found" box says so. */
+    void scanFinished();
     LevelMeter& getMeter() noexcept { return meter; }
     MacroSlider& getMacro (int position) noexcept { return *macroKnobs[(size_t) position]; }
 
@@ -85,8 +87,8 @@ private:
     void valueTreeRedirected (juce::ValueTree&) override;
     void instanceAboutToGo (juce::AudioPluginInstance&) override;
 
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void showInstrument();
-    void scanFinished();
     void setUpChildren();
 
     Vorlix3AudioProcessor& processor;
@@ -108,8 +110,7 @@ private:
     juce::AudioProcessorValueTreeState::ButtonAttachment divisionAttachment, ccOnlyAttachment, thruAttachment;
 
     InstrumentMenu loadMenu;
-    InstrumentScan scan;
-    bool scannedOnce = false;
+    bool scannedOnce = false, scanStartedHere = false, wasScanning = false;
     PendingAction pendingAction = PendingAction::remove;
     std::optional<juce::PluginDescription> chosenInstrument;
     std::unique_ptr<PluginWindow> pluginWindow;
