@@ -413,6 +413,11 @@ void checkHostThreadRestores (juce::AudioPluginFormat& format, const juce::Plugi
             }
         });
 
+        // The loop length moved for state B reaches a VST3 plug-in with its first blocks: a host
+        // delivers it even while it restores, so let it arrive before the first restore.
+        for (const auto target = blocks.load() + 3; blocks.load() < target;)
+            std::this_thread::yield();
+
         std::mt19937 random ((unsigned) run + 1);
         auto& parameters = p->getParameters();
 
