@@ -87,7 +87,9 @@ void sideMenuScanning (Session& s)
     if (auto* scan = dynamic_cast<juce::Button*> (s.child ("sideMenu").findChildWithID ("scan")))
         scan->triggerClick();
 
-    test::runMessagesUntil ([&s] { return s.processor.getPluginScan().getStatus().contains ("% - Scanning: "); }, 10000);
+    // The picture shows the scan held on the stand-in that never finishes; the machine's own LV2
+    // instruments come before it, and on a slow machine take a while.
+    test::runMessagesUntil ([&s] { return s.processor.getPluginScan().getStatus().contains ("Scanning: Brass Section"); }, 60000);
     s.settle (60);
 }
 } // namespace vx::snapshot::overlays
