@@ -1,16 +1,12 @@
 #include "presets/VXMidiFiles.h"
 #include "platform/VXAppPaths.h"
 #include "presets/VXSafeFiles.h"
+#include "engine/VXMusicalTime.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace vx
 {
-namespace
-{
-constexpr int ticksPerQuarter = 960;
-}
-
 std::optional<Sequence> MidiFiles::read (const void* data, size_t size)
 {
     juce::MemoryInputStream in (data, size, false);

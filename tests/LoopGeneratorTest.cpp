@@ -37,7 +37,7 @@ void expectOrderRules (const Sequence& s)
     }
 }
 
-std::vector<std::string> describe (const Sequence& s)
+std::vector<std::string> describeEvents (const Sequence& s)
 {
     std::vector<std::string> lines;
     for (auto* holder : s)
@@ -175,7 +175,7 @@ TEST_F (LoopGeneratorTest, AFixedSeedGivesTheSameLoop)
     for (int i = 0; i < processor.getParameters().size(); ++i)
         other.processor.getParameters()[i]->setValueNotifyingHost (processor.getParameters()[i]->getValue());
 
-    EXPECT_EQ (describe (generate (42)), describe (other.generator().generateLoop (nullptr, 42)));
+    EXPECT_EQ (describeEvents (generate (42)), describeEvents (other.generator().generateLoop (nullptr, 42)));
 }
 
 TEST_F (LoopGeneratorTest, NotesFollowWeightsAndTheChordTrack)
@@ -285,12 +285,12 @@ TEST_F (LoopGeneratorTest, RegeneratingOnePartChangesOnlyThatPart)
         }
 
         std::sort (part.begin(), part.end());
-        EXPECT_EQ (describe (restAfter), describe (restBefore));
+        EXPECT_EQ (describeEvents (restAfter), describeEvents (restBefore));
         EXPECT_EQ (part, expectedPart);
         expectOrderRules (regenerated);
     }
 
-    EXPECT_EQ (describe (generator().regeneratePart (loop, 10)), describe (loop));
+    EXPECT_EQ (describeEvents (generator().regeneratePart (loop, 10)), describeEvents (loop));
 }
 
 TEST_F (LoopGeneratorTest, RegeneratingVelocityChangesOnlyVelocities)

@@ -9,7 +9,7 @@ using juce::MidiMessage;
 
 namespace
 {
-constexpr int loopMode = 0, freestyleMode = 1, triggerMode = 2, offMode = 3;
+using vx::test::loopMode, vx::test::freestyleMode, vx::test::triggerMode, vx::test::offMode;
 
 MidiMessage noteOn (int channel, int note) { return MidiMessage::noteOn (channel, note, (juce::uint8) 100); }
 MidiMessage noteOff (int channel, int note) { return MidiMessage::noteOff (channel, note, (juce::uint8) 0); }
@@ -342,12 +342,7 @@ TEST_F (ProcessorTest, BlocksOfAnySizeAtAnyRateStayFinite)
 //==============================================================================
 namespace
 {
-juce::MemoryBlock saveState (juce::AudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
+using vx::test::saveState;
 
 juce::String logText() { return vx::test::logFile().loadFileAsString(); }
 

@@ -15,7 +15,7 @@ using juce::MidiMessage;
 
 namespace
 {
-constexpr int loopMode = 0, freestyleMode = 1, triggerMode = 2;
+using vx::test::loopMode, vx::test::freestyleMode, vx::test::triggerMode;
 
 juce::String sixteenthsAndEighths()
 {
@@ -35,12 +35,7 @@ juce::String sixteenthsAndEighths()
     return tokens.joinIntoString ("|");
 }
 
-juce::MemoryBlock saveState (juce::AudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
+using vx::test::saveState;
 
 juce::String clipOf (const juce::MemoryBlock& chunk)
 {

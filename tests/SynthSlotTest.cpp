@@ -9,12 +9,7 @@ using vx::test::SynthFixture;
 
 namespace
 {
-juce::MemoryBlock saveState (juce::AudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
+using vx::test::saveState;
 
 class SynthSlotTest : public ::testing::Test, protected vx::test::SynthFixture {};
 } // namespace

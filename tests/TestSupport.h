@@ -29,6 +29,17 @@ ProgramRun runProgram (const juce::StringArray& command, int timeoutMs = 60000);
 /** The log file of the test run. */
 juce::File logFile();
 
+/** The values of the "loopMode" parameter. */
+constexpr int loopMode = 0, freestyleMode = 1, triggerMode = 2, offMode = 3;
+
+/** A processor's state as a host saves it. */
+inline juce::MemoryBlock saveState (juce::AudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
 
 /** Collects what is logged while it lives, instead of the log file. */
 struct ScopedLogCapture : juce::Logger

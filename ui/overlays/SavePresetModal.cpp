@@ -6,7 +6,7 @@
 namespace
 {
 constexpr int boxMargin = 10, labelHeight = 20;
-constexpr float titleHeight = 20.0f, labelFontHeight = 18.0f;
+constexpr float saveTitleHeight = 20.0f, labelFontHeight = 18.0f;
 } // namespace
 
 SavePresetModal::SavePresetModal (vx::VXPresetManager2& m) : manager (m)
@@ -153,7 +153,7 @@ void SavePresetModal::paint (juce::Graphics& g)
     g.fillRect (box);
 
     g.setColour (vx::palette::text);
-    g.setFont (titleHeight);
+    g.setFont (saveTitleHeight);
     g.drawText ("Save Preset", titleArea, juce::Justification::centred, true);
 }
 

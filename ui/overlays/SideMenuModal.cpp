@@ -11,7 +11,7 @@ constexpr int statusY = 284, buttonRowY = 350, smallModeY = 404, tooltipsY = 424
 constexpr int lineThickness = 2;
 constexpr int linesY[] = { 45, 278, 392, 485 };
 const juce::Rectangle<int> titleArea { margin, 15, 0, 30 };
-constexpr float titleHeight = 24.0f, folderTextHeight = 18.0f;
+constexpr float menuTitleHeight = 24.0f, folderTextHeight = 18.0f;
 constexpr int folderCaptionY = 306, folderTextY = 324, folderTextHeightPx = 20;
 } // namespace
 
@@ -186,7 +186,7 @@ void SideMenuModal::paint (juce::Graphics& g)
     g.fillAll (vx::palette::background);
 
     g.setColour (vx::palette::text);
-    g.setFont (titleHeight);
+    g.setFont (menuTitleHeight);
     g.drawText ("Settings", titleArea.withWidth (w - 2 * margin), juce::Justification::centred, true);
 
     for (auto y : linesY)

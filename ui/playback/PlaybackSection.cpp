@@ -6,7 +6,7 @@
 
 namespace
 {
-const juce::Identifier pluginProperty ("plugin");
+const juce::Identifier loadedPluginProperty ("plugin");
 constexpr float macroLabelHeight = 11.0f;
 
 constexpr const char* modeTooltip = "Choose the way MIDI is generated. \nLoop: A loop is generated and played back.\n"
@@ -299,13 +299,13 @@ void PlaybackSection::poll()
 void PlaybackSection::showInstrument()
 {
     const auto& root = parameters.state;
-    loadButton.setButtonText (root.hasProperty (pluginProperty) ? root[pluginProperty].toString() : juce::String ("Load"));
+    loadButton.setButtonText (root.hasProperty (loadedPluginProperty) ? root[loadedPluginProperty].toString() : juce::String ("Load"));
     editButton.setEnabled (processor.getSynthSlot().isReady());
 }
 
 void PlaybackSection::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (tree == parameters.state && property == pluginProperty)
+    if (tree == parameters.state && property == loadedPluginProperty)
         showInstrument();
 }
 

@@ -3,8 +3,8 @@
 
 namespace
 {
-constexpr int symbolWidth = 22, symbolHeight = 33, numNoteValues = 16;
-constexpr int sliderInset = 2;
+constexpr int spriteSymbolWidth = 22, spriteSymbolHeight = 33, numSpriteSymbols = 16;
+constexpr int lengthSliderInset = 2;
 } // namespace
 
 const std::array<LengthSelector::Column, LengthSelector::numColumns>& LengthSelector::columns()
@@ -53,11 +53,11 @@ LengthSelector::LengthSelector (juce::AudioProcessorValueTreeState& state)
 
 juce::Image LengthSelector::imageOf (int column)
 {
-    if (column < numNoteValues)
-        return vx::Images::get ("spriteSmall.png").getClippedImage ({ symbolWidth * column, 0, symbolWidth, symbolHeight });
+    if (column < numSpriteSymbols)
+        return vx::Images::get ("spriteSmall.png").getClippedImage ({ spriteSymbolWidth * column, 0, spriteSymbolWidth, spriteSymbolHeight });
 
     const char* names[] = { "RestSmall.png", "StaccatoSmall.png", "TenutoSmall.png" };
-    return vx::Images::get (names[juce::jlimit (0, 2, column - numNoteValues)]);
+    return vx::Images::get (names[juce::jlimit (0, 2, column - numSpriteSymbols)]);
 }
 
 juce::Rectangle<int> LengthSelector::imageBoundsOf (int column) const noexcept
@@ -84,6 +84,6 @@ void LengthSelector::resized()
     const auto& control = getControlArea();
 
     for (int i = 0; i < numColumns; ++i)
-        sliders[i]->setBounds (control.getX() + i * c + sliderInset, control.getY(), c - 2 * sliderInset,
+        sliders[i]->setBounds (control.getX() + i * c + lengthSliderInset, control.getY(), c - 2 * lengthSliderInset,
                                control.getHeight());
 }

@@ -8,7 +8,7 @@ namespace
 {
 const char* const pitchClassIds[] = { "n.c", "n.cs", "n.d", "n.ds", "n.e", "n.f", "n.fs", "n.g", "n.gs", "n.a", "n.as", "n.b" };
 const juce::Identifier selectedChordId ("selC");
-constexpr int sliderInset = 5, buttonInset = 4;
+constexpr int noteSliderInset = 5, buttonInset = 4;
 
 juce::String chordProperty (int id) { return "chord." + juce::String (id); }
 } // namespace
@@ -77,7 +77,7 @@ void NoteSelector::resized()
         {
             const auto pc = (root + column) % numPitchClasses;
             const auto x = content.getX() + column * w;
-            const juce::Rectangle<int> sliderArea (x + sliderInset, content.getY(), juce::jmax (0, w - 2 * sliderInset), sliderHeight);
+            const juce::Rectangle<int> sliderArea (x + noteSliderInset, content.getY(), juce::jmax (0, w - 2 * noteSliderInset), sliderHeight);
             parameterSliders[pc]->setBounds (sliderArea);
             chordSliders[pc]->setBounds (sliderArea);
             labels[pc]->setBounds (x, content.getY() + content.getHeight() - labelHeight, w, labelHeight);

@@ -3,7 +3,7 @@
 
 namespace
 {
-constexpr int timerIntervalMs = 100;
+constexpr int tabCheckIntervalMs = 100;
 constexpr int inset = 2;
 } // namespace
 
@@ -111,7 +111,7 @@ SelectorSelector::SelectorSelector (Vorlix3AudioProcessor& p, juce::AudioProcess
     pitch.configureLaneKind (CCSelector::pitchBendLane);
 
     showTab (notesTab);
-    startTimer (timerIntervalMs);
+    startTimer (tabCheckIntervalMs);
 }
 
 SelectorSelector::~SelectorSelector()

@@ -3,7 +3,7 @@
 
 namespace
 {
-constexpr int sliderInset = 5;
+constexpr int columnSliderInset = 5;
 } // namespace
 
 SliderColumnsSelector::SliderColumnsSelector (juce::AudioProcessorValueTreeState& state, const std::vector<Column>& columns)
@@ -29,7 +29,7 @@ void SliderColumnsSelector::resized()
 
     for (int i = 0; i < sliders.size(); ++i)
     {
-        sliders[i]->setBounds (control.getX() + i * c + sliderInset, control.getY(), c - 2 * sliderInset,
+        sliders[i]->setBounds (control.getX() + i * c + columnSliderInset, control.getY(), c - 2 * columnSliderInset,
                                control.getHeight());
         captions[i]->setBounds (strip.getX() + i * c, strip.getY(), c, strip.getHeight());
     }

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr int timerIntervalMs = 33;
+constexpr int drawerFrameIntervalMs = 33;
 constexpr int frameThickness = 2, notesInset = 2;
 const char* const statusTexts[] = { "Freestyle", "Trigger", "Off" };
 } // namespace
@@ -20,7 +20,7 @@ SequenceDrawer::SequenceDrawer (juce::AudioProcessorValueTreeState& state, Vorli
     addAndMakeVisible (playHead);
     parameters.state.addListener (this);
     parameters.addParameterListener ("looplength", this);
-    startTimer (timerIntervalMs);
+    startTimer (drawerFrameIntervalMs);
 }
 
 SequenceDrawer::~SequenceDrawer()

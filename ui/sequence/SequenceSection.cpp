@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr int timerIntervalMs = 33;
+constexpr int sectionFrameIntervalMs = 33;
 
 juce::String clipTooltip (int n)
 {
@@ -91,7 +91,7 @@ SequenceSection::SequenceSection (Vorlix3AudioProcessor& p, juce::AudioProcessor
 
     parameters.addParameterListener ("snaplooplength", this);
     update();
-    startTimer (timerIntervalMs);
+    startTimer (sectionFrameIntervalMs);
 }
 
 SequenceSection::~SequenceSection()

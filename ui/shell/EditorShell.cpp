@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr int timerIntervalMs = 33;
+constexpr int shellFrameIntervalMs = 33;
 constexpr int tooltipDelayMs = 700, tooltipsOffDelayMs = 100000;
 
 void setImages (juce::ImageButton& button, const juce::Image& normal, const juce::Image& down, juce::Colour overlay)
@@ -145,7 +145,7 @@ EditorShell::EditorShell (Vorlix3AudioProcessor& p, juce::AudioProcessorValueTre
 
     applySize();
     updateHostDisplay();
-    startTimer (timerIntervalMs);
+    startTimer (shellFrameIntervalMs);
 }
 
 EditorShell::~EditorShell()
