@@ -1,5 +1,6 @@
 // The window size: the whole editor drawn at the size the user chose in the settings, with a host's
 // own scale factor on top, and the window rounded up around it.
+#include "EditorFixture.h"
 #include "TestSupport.h"
 #include "presets/VXSettingsStore.h"
 #include "ui/Vorlix3AudioProcessorEditor.h"
@@ -13,33 +14,11 @@
 
 namespace
 {
-class WindowScaleTest : public ::testing::Test
+class WindowScaleTest : public vx::test::EditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        vx::SettingsStore::userFile().deleteFile();
-        toasts->dismissAll();
-    }
-
-    void TearDown() override
-    {
-        editor = nullptr;
-        toasts->dismissAll();
-        vx::SettingsStore::userFile().deleteFile();
-    }
-
-    void open (std::optional<int> displayHeight = std::nullopt)
-    {
-        editor = nullptr;
-        editor.reset (dynamic_cast<Vorlix3AudioProcessorEditor*> (fixture.processor.createEditor()));
-        shell().usableDisplayHeight = [displayHeight] { return displayHeight; };
-        shell().applySize();
-    }
-
     void setSetting (const char* key, const juce::var& value) { fixture.processor.getSettings().setAndSave (key, value); }
 
-    EditorShell& shell() { return editor->getShell(); }
     juce::Component& sideMenu() { return *shell().findChildWithID ("sideMenu"); }
     juce::ComboBox& windowSizeBox() { return dynamic_cast<juce::ComboBox&> (*sideMenu().findChildWithID ("windowSize")); }
 
@@ -47,10 +26,6 @@ protected:
     {
         return { (int) std::ceil ((float) w * scale), (int) std::ceil ((float) h * scale) };
     }
-
-    vx::test::ProcessorFixture fixture;
-    juce::SharedResourcePointer<NotificationToast> toasts;
-    std::unique_ptr<Vorlix3AudioProcessorEditor> editor;
 };
 
 /** Every showing component inside the content, with its name path for messages. */
