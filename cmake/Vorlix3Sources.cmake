@@ -60,6 +60,7 @@ set(VX3_PRODUCT_SOURCES
     ui/look/VXImages.cpp
     ui/look/VXRectangles.cpp
     ui/widgets/SectionHeader.cpp
+    ui/widgets/IconButton.cpp
     ui/widgets/TopBarSection.cpp
     ui/widgets/PlaybackModeDisplay.cpp
     ui/widgets/PresetDropdown.cpp
@@ -90,6 +91,7 @@ set(VX3_PRODUCT_SOURCES
     ui/shell/HostDisplay.cpp
     ui/shell/TransportBar.cpp
     ui/shell/ShortcutFocus.cpp
+    ui/shell/KeyShortcuts.cpp
     ui/sequence/DrawerGeometry.cpp
     ui/sequence/DrawerImages.cpp
     ui/sequence/KeyCombo.cpp

@@ -76,6 +76,17 @@ juce::PropertiesFile& SettingsStore::getUserSettings()
     return *user;
 }
 
+int SettingsStore::windowSize()
+{
+    const auto stored = getUserSettings().getIntValue (windowSizeKey, defaultWindowSize);
+
+    for (auto size : windowSizes)
+        if (size == stored)
+            return size;
+
+    return defaultWindowSize;
+}
+
 void SettingsStore::setAndSave (const juce::String& key, const juce::var& value)
 {
     auto& settings = getUserSettings();

@@ -19,7 +19,12 @@ public:
     static constexpr const char* forceCollapseKey = "forceCollapse";
     static constexpr const char* pluginLocationKey = "userDefinedPluginLocation";
     static constexpr const char* pluginListKey = "pluginList";
+    static constexpr const char* windowSizeKey = "windowSize";
     static constexpr const char* noPluginLocation = "None";
+
+    /** The window sizes offered, in percent of the editor's own size. */
+    static constexpr int windowSizes[] = { 75, 100, 125, 150, 200 };
+    static constexpr int defaultWindowSize = 100;
 
     SettingsStore();
     ~SettingsStore();
@@ -32,6 +37,9 @@ public:
     bool forceCollapse()         { return getUserSettings().getBoolValue (forceCollapseKey, false); }
     juce::String pluginLocation() { return getUserSettings().getValue (pluginLocationKey, noPluginLocation); }
     juce::String pluginList()    { return getUserSettings().getValue (pluginListKey, {}); }
+
+    /** The window size in percent: one of windowSizes, the default for anything else in the file. */
+    int windowSize();
 
     /** Sets a key and writes the file at once, as the side menu's toggles do. */
     void setAndSave (const juce::String& key, const juce::var& value);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts the built Standalone app on a virtual screen and takes a real screenshot of it.
 #   scripts/screenshot-standalone.sh [OUTPUT.png]      (default: build/standalone.png)
+# VX3_WINDOW_SIZE=150 starts it with that window size in its settings; VX3_SCREEN=1920x1440x24 sets
+# the virtual screen (default 1280x1024x24).
 # The app runs with private settings and data folders; run from the build tree it finds the
 # build's own factory content, so the picture depends on nothing installed or saved on this machine.
 set -euo pipefail
@@ -23,12 +25,17 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -p "$work/home" "$work/config" "$work/data"
+if [ -n "${VX3_WINDOW_SIZE:-}" ]; then
+    mkdir -p "$work/config/Vorlix 3"
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="windowSize" val="%s"/>\n</PROPERTIES>\n' \
+        "$VX3_WINDOW_SIZE" > "$work/config/Vorlix 3/Vorlix 3.settings"
+fi
 
 # A free display number.
 display=99
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$display" -screen 0 "${VX3_SCREEN:-1280x1024x24}" -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 

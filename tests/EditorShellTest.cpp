@@ -1,3 +1,4 @@
+#include "EditorFixture.h"
 #include "TestSupport.h"
 #include "presets/VXPresetFormat.h"
 #include "presets/VXSettingsStore.h"
@@ -11,34 +12,15 @@ namespace
 {
 using Rect = juce::Rectangle<int>;
 
-/** An editor on a processor that a host plays, with the settings file back at its defaults around
-    each test and a display of the given usable height (none by default). */
-class EditorShellTest : public ::testing::Test
+/** The editor open at the start of each test. */
+class EditorShellTest : public vx::test::EditorFixture
 {
 protected:
     void SetUp() override
     {
-        vx::SettingsStore::userFile().deleteFile();
-        toasts->dismissAll();
+        EditorFixture::SetUp();
         open();
     }
-
-    void TearDown() override
-    {
-        editor = nullptr;
-        toasts->dismissAll();
-        vx::SettingsStore::userFile().deleteFile();
-    }
-
-    void open (std::optional<int> displayHeight = std::nullopt)
-    {
-        editor = nullptr;
-        editor.reset (dynamic_cast<Vorlix3AudioProcessorEditor*> (fixture.processor.createEditor()));
-        shell().usableDisplayHeight = [displayHeight] { return displayHeight; };
-        shell().applySize();
-    }
-
-    EditorShell& shell() { return editor->getShell(); }
 
     juce::Component& child (const juce::String& id)
     {
@@ -56,10 +38,6 @@ protected:
         button (id).triggerClick();
         vx::test::runPendingMessages();
     }
-
-    vx::test::ProcessorFixture fixture;
-    juce::SharedResourcePointer<NotificationToast> toasts;
-    std::unique_ptr<Vorlix3AudioProcessorEditor> editor;
 };
 
 struct RowsCase

@@ -2,6 +2,7 @@
 // the factory content.
 #include "TestSupport.h"
 #include "factory/VXManualPage.h"
+#include "ui/shell/KeyShortcuts.h"
 
 #include <gtest/gtest.h>
 
@@ -34,4 +35,14 @@ TEST (ManualPage, TheBuildInstallsTheManualBesideThePresets)
     for (auto* part : { "<h1>Vorlix 3 Manual</h1>", "<h2>The modes</h2>", "<h2>Presets</h2>", "<h2>Clip slots</h2>",
                         "<h2>The hosted instrument</h2>", "<h2>The renderer</h2>" })
         EXPECT_TRUE (html.contains (part)) << part;
+}
+
+TEST (ManualPage, TheManualListsEveryKeyboardShortcut)
+{
+    const auto manual = juce::File (VX3_SOURCE_DIR).getChildFile ("docs/manual.md").loadFileAsString();
+    ASSERT_TRUE (manual.contains ("## Keyboard shortcuts"));
+    const auto section = manual.fromFirstOccurrenceOf ("## Keyboard shortcuts", false, false).upToFirstOccurrenceOf ("\n## ", false, false);
+
+    for (const auto& key : vx::KeyShortcuts::keys())
+        EXPECT_TRUE (section.contains ("**" + vx::KeyShortcuts::describe (key.key) + "** " + key.what)) << key.action;
 }

@@ -70,7 +70,8 @@ TEST (SnapshotTool, EveryScenarioMatchesItsReferenceImage)
     const auto names = juce::StringArray::fromLines (list.output.trim());
     ASSERT_GE (names.size(), 3);
 
-    const std::map<juce::String, juce::Point<int>> sizes { { "full", { 800, 800 } }, { "collapsed", { 800, 550 } }, { "toasts", { 800, 800 } } };
+    const std::map<juce::String, juce::Point<int>> sizes { { "full", { 800, 800 } }, { "collapsed", { 800, 550 } }, { "toasts", { 800, 800 } },
+                                                           { "scaled-150-parameters", { 1200, 1200 } }, { "scaled-150-sequence", { 1200, 825 } } };
 
     for (auto& name : names)
     {

@@ -115,10 +115,12 @@ TEST_F (StandaloneAppTest, TempoAndTimeSignatureComeBackWithTheState)
     // The editor that opens afterwards, or is open, shows the restored transport.
     auto restoredEditor = std::unique_ptr<juce::AudioProcessorEditor> (restored->createEditor());
     vx::test::runMessagesUntil ([] { return false; }, 150);
+    // The bar lies in the editor's scaled content.
     TransportBar* bar = nullptr;
     for (auto* child : restoredEditor->getChildren())
-        if (bar == nullptr)
-            bar = dynamic_cast<TransportBar*> (child);
+        for (auto* grandChild : child->getChildren())
+            if (bar == nullptr)
+                bar = dynamic_cast<TransportBar*> (grandChild);
     ASSERT_NE (bar, nullptr);
 
     juce::StringArray shown;

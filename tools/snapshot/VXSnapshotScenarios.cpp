@@ -2,6 +2,7 @@
 #include "VXOverlayScenarios.h"
 #include "host/VXMessagePump.h"
 #include "host/VXTestInstrument.h"
+#include "presets/VXSettingsStore.h"
 #include "ui/envelope/DrawableEnvelopeSaveWindow.h"
 
 namespace vx::snapshot
@@ -52,6 +53,9 @@ Session::~Session()
 {
     juce::SharedResourcePointer<NotificationToast>()->dismissAll();
     editor = nullptr;
+
+    // A scenario may have changed a setting (the window size); the next one starts from none.
+    SettingsStore::userFile().deleteFile();
 }
 
 void Session::settle (int milliseconds)
@@ -120,6 +124,14 @@ void showControllerLane (Session& s, int tab, const juce::String& prefix)
     setParameter (s, prefix + ".d", 64.0f);
     if (prefix.startsWith ("cc."))
         tree.setProperty (prefix + ".cc", 74, nullptr);
+    s.settle();
+}
+
+/** The window at a size the user chose in the settings. */
+void setWindowSize (Session& s, int percent)
+{
+    s.processor.getSettings().setAndSave (SettingsStore::windowSizeKey, percent);
+    s.shell().applySettings();
     s.settle();
 }
 
@@ -232,6 +244,18 @@ const std::vector<Scenario>& scenarios()
           [] (Session& s) { showControllerLane (s, SelectorSelector::modTab, "mod"); } },
         { "parameters-pitch", "the pitch-bend lane: no controller button, no glide default",
           [] (Session& s) { showControllerLane (s, SelectorSelector::pitchTab, "pitch"); } },
+        { "scaled-150-parameters", "Window Size 150 %, 1200 x 1200: the note-length symbols, sliders and texts made at the scale",
+          [] (Session& s)
+          {
+              setWindowSize (s, 150);
+              showParameters (s, SelectorSelector::lengthTab);
+          } },
+        { "scaled-150-sequence", "Window Size 150 % at the small height, 1200 x 825: the loop in the drawer, the arrows and the cog",
+          [] (Session& s)
+          {
+              s.shell().usableDisplayHeight = [] { return std::optional<int> (900); };
+              setWindowSize (s, 150);
+          } },
     };
     static const auto withSequence = [] (std::vector<Scenario> list)
     {

@@ -15,10 +15,10 @@ juce::Image blank (int w, int h)
     return juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
 }
 
-juce::Image circledArrow (float angle)
+// Each picture is drawn into its nominal size; the graphics context may scale it to any resolution.
+
+void circledArrow (juce::Graphics& g, float angle)
 {
-    auto image = blank (32, 32);
-    juce::Graphics g (image);
     g.setColour (palette::text);
     g.drawEllipse (2.0f, 2.0f, 28.0f, 28.0f, 2.5f);
 
@@ -30,13 +30,10 @@ juce::Image circledArrow (float angle)
     arrow.lineTo (16.0f, 21.5f);
     arrow.applyTransform (juce::AffineTransform::rotation (angle, 16.0f, 16.0f));
     g.strokePath (arrow, juce::PathStrokeType (2.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    return image;
 }
 
-juce::Image cog()
+void cog (juce::Graphics& g)
 {
-    auto image = blank (128, 128);
-    juce::Graphics g (image);
     constexpr int teeth = 8;
     constexpr float centre = 64.0f, outer = 60.0f, inner = 47.0f, hole = 20.0f;
 
@@ -64,26 +61,23 @@ juce::Image cog()
 
     g.setColour (palette::text);
     g.fillPath (gear);
-    return image;
 }
 
-juce::Image windowRestore()
+void windowRestore (juce::Graphics& g)
 {
-    auto image = blank (32, 32);
-    juce::Graphics g (image);
     g.setColour (palette::text);
-    g.drawRect (10.0f, 4.0f, 18.0f, 16.0f, 2.0f);
-    image.clear ({ 4, 12, 18, 16 });
-    g.setColour (palette::text);
+    {
+        // The window behind, hidden where the front one lies.
+        const juce::Graphics::ScopedSaveState behind (g);
+        g.excludeClipRegion ({ 4, 12, 18, 16 });
+        g.drawRect (10.0f, 4.0f, 18.0f, 16.0f, 2.0f);
+    }
     g.drawRect (4.0f, 12.0f, 18.0f, 16.0f, 2.0f);
     g.fillRect (4, 12, 18, 4);
-    return image;
 }
 
-juce::Image synthIcon()
+void synthIcon (juce::Graphics& g)
 {
-    auto image = blank (128, 128);
-    juce::Graphics g (image);
     const juce::Rectangle<float> body (8.0f, 28.0f, 112.0f, 72.0f);
     g.setColour (palette::text);
     g.drawRoundedRectangle (body, 6.0f, 4.0f);
@@ -98,7 +92,6 @@ juce::Image synthIcon()
 
     for (int knob = 0; knob < 3; ++knob)
         g.fillEllipse (body.getX() + 10.0f + 14.0f * (float) knob, body.getY() + 6.0f, 7.0f, 7.0f);
-    return image;
 }
 
 // One note symbol in a 22 x 33 cell at x0: a head, a stem, flags, an augmentation dot and a
@@ -146,7 +139,7 @@ void drawNote (juce::Graphics& g, float x0, NoteValue v, const Fonts& fonts)
     }
 }
 
-juce::Image noteSprite()
+void noteSprite (juce::Graphics& g)
 {
     static const NoteValue values[numNoteValues] = {
         { 3, false, true, false, false }, { 3, false, true, true, false },  // 32nd, dotted 32nd
@@ -158,20 +151,15 @@ juce::Image noteSprite()
     };
 
     juce::SharedResourcePointer<Fonts> fonts;
-    auto image = blank (symbolWidth * numNoteValues, symbolHeight);
-    juce::Graphics g (image);
     g.setColour (palette::text);
 
     for (int i = 0; i < numNoteValues; ++i)
         drawNote (g, (float) (symbolWidth * i), values[i], *fonts);
 
-    return image;
 }
 
-juce::Image rest()
+void rest (juce::Graphics& g)
 {
-    auto image = blank (symbolWidth, symbolHeight);
-    juce::Graphics g (image);
     juce::Path p;
     p.startNewSubPath (8.0f, 5.0f);
     p.lineTo (14.0f, 12.0f);
@@ -180,14 +168,11 @@ juce::Image rest()
     p.quadraticTo (7.0f, 21.0f, 10.0f, 29.0f);
     g.setColour (palette::text);
     g.strokePath (p, juce::PathStrokeType (2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    return image;
 }
 
-juce::Image articulation (bool tenuto)
+void articulation (juce::Graphics& g, bool tenuto)
 {
     juce::SharedResourcePointer<Fonts> fonts;
-    auto image = blank (symbolWidth, symbolHeight);
-    juce::Graphics g (image);
     g.setColour (palette::text);
     drawNote (g, 0.0f, { 0, false, true, false, false }, *fonts);
 
@@ -196,42 +181,115 @@ juce::Image articulation (bool tenuto)
     else
         g.fillEllipse (6.5f, 1.0f, 3.5f, 3.5f);
 
-    return image;
+}
+} // namespace
+
+namespace
+{
+struct Picture
+{
+    const char* name;
+    int width, height;
+    std::function<void (juce::Graphics&)> draw;
+};
+
+const std::vector<Picture>& pictures()
+{
+    static const std::vector<Picture> all {
+        { "arrow-circle-right.png", 32, 32, [] (juce::Graphics& g) { circledArrow (g, 0.0f); } },
+        { "arrow-circle-down.png", 32, 32, [] (juce::Graphics& g) { circledArrow (g, juce::MathConstants<float>::halfPi); } },
+        { "cog.png", 128, 128, cog },
+        { "window-restore.png", 32, 32, windowRestore },
+        { "spriteSmall.png", symbolWidth * numNoteValues, symbolHeight, noteSprite },
+        { "RestSmall.png", symbolWidth, symbolHeight, rest },
+        { "StaccatoSmall.png", symbolWidth, symbolHeight, [] (juce::Graphics& g) { articulation (g, false); } },
+        { "TenutoSmall.png", symbolWidth, symbolHeight, [] (juce::Graphics& g) { articulation (g, true); } },
+        { "SynthIcon.png", 128, 128, synthIcon },
+    };
+    return all;
+}
+
+const Picture* find (const juce::String& name)
+{
+    for (auto& picture : pictures())
+        if (name == picture.name)
+            return &picture;
+
+    return nullptr;
+}
+
+constexpr float minResolution = 1.0f / 128.0f, maxResolution = 16.0f;
+constexpr float pixelTolerance = 0.001f;  // a size that is whole but for rounding stays whole
+
+int pixelsOf (int nominal, float resolution)
+{
+    return juce::jmax (1, (int) std::ceil ((float) nominal * resolution - pixelTolerance));
 }
 } // namespace
 
 juce::StringArray Images::names()
 {
-    return { "arrow-circle-right.png", "arrow-circle-down.png", "cog.png", "window-restore.png", "spriteSmall.png",
-             "RestSmall.png", "StaccatoSmall.png", "TenutoSmall.png", "SynthIcon.png" };
+    juce::StringArray result;
+    for (auto& picture : pictures())
+        result.add (picture.name);
+    return result;
 }
 
-juce::Image Images::make (const juce::String& name)
+juce::Rectangle<int> Images::sizeOf (const juce::String& name)
 {
-    if (name == "arrow-circle-right.png") return circledArrow (0.0f);
-    if (name == "arrow-circle-down.png")  return circledArrow (juce::MathConstants<float>::halfPi);
-    if (name == "cog.png")                return cog();
-    if (name == "window-restore.png")     return windowRestore();
-    if (name == "spriteSmall.png")        return noteSprite();
-    if (name == "RestSmall.png")          return rest();
-    if (name == "StaccatoSmall.png")      return articulation (false);
-    if (name == "TenutoSmall.png")        return articulation (true);
-    if (name == "SynthIcon.png")          return synthIcon();
+    if (auto* picture = find (name))
+        return { picture->width, picture->height };
+
     return {};
 }
 
-juce::Image Images::get (const juce::String& name)
+juce::Image Images::make (const juce::String& name, float resolution)
+{
+    auto* picture = find (name);
+    if (picture == nullptr || ! (resolution > 0.0f))
+        return {};
+
+    auto image = blank (pixelsOf (picture->width, resolution), pixelsOf (picture->height, resolution));
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (resolution));
+    picture->draw (g);
+    return image;
+}
+
+juce::Image Images::get (const juce::String& name, float resolution)
 {
     // The framework's image cache keeps each image while something uses it, and a while after.
-    const auto hash = (juce::int64) name.hashCode64();
+    const auto hash = (juce::int64) (name + "@" + juce::String (resolution)).hashCode64();
 
     if (auto cached = juce::ImageCache::getFromHashCode (hash); cached.isValid())
         return cached;
 
-    auto image = make (name);
+    auto image = make (name, resolution);
     if (image.isValid())
         juce::ImageCache::addImageToCache (image, hash);
 
     return image;
+}
+
+float Images::resolutionFor (juce::Graphics& g, float drawnSize, float nominalSize)
+{
+    if (! (nominalSize > 0.0f) || ! (drawnSize > 0.0f))
+        return 1.0f;
+
+    // Whole pixels across, so the picture is made exactly as wide as it is shown.
+    const auto pixels = std::ceil (g.getInternalContext().getPhysicalPixelScaleFactor() * drawnSize - pixelTolerance);
+    return juce::jlimit (minResolution, maxResolution, pixels / nominalSize);
+}
+
+void Images::draw (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> area,
+                   juce::RectanglePlacement placement)
+{
+    const auto nominal = sizeOf (name).toFloat();
+    if (nominal.isEmpty() || area.isEmpty())
+        return;
+
+    const auto placed = placement.appliedTo (nominal, area);
+    const auto image = get (name, resolutionFor (g, placed.getWidth(), nominal.getWidth()));
+    g.drawImage (image, placed, juce::RectanglePlacement::stretchToFit);
 }
 } // namespace vx

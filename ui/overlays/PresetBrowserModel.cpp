@@ -9,11 +9,8 @@ constexpr int iconMargin = 5;
 } // namespace
 
 PresetBrowserModel::PresetBrowserModel (juce::KnownPluginList& known)
-    : knownPlugins (known),
-      synthIcon (vx::Images::get ("SynthIcon.png")),
-      fadedSynthIcon (synthIcon.createCopy())
+    : knownPlugins (known)
 {
-    fadedSynthIcon.multiplyAllAlphas (fadedIconAlpha);
     updateInstalledSynths();
 }
 
@@ -83,8 +80,9 @@ void PresetBrowserModel::paintListBoxItem (int row, juce::Graphics& g, int width
     if (preset.hasSynth)
     {
         const auto side = juce::jmax (0, height - 2 * iconMargin);
-        g.drawImage (isInstalled (preset.synth) ? synthIcon : fadedSynthIcon, juce::Rectangle<float> (
-                         (float) iconMargin, (float) iconMargin, (float) side, (float) side), juce::RectanglePlacement::stretchToFit);
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setOpacity (isInstalled (preset.synth) ? 1.0f : fadedIconAlpha);
+        vx::Images::draw (g, "SynthIcon.png", { (float) iconMargin, (float) iconMargin, (float) side, (float) side });
     }
 }
 

@@ -63,5 +63,4 @@ private:
     std::vector<vx::PresetInfo> all, shown;
     Folder folder;
     std::set<juce::String> installedSynths;
-    juce::Image synthIcon, fadedSynthIcon;
 };

@@ -7,6 +7,7 @@
 namespace
 {
 constexpr int margin = 22, rowHeight = 27, buttonGap = 4;
+constexpr int windowSizeY = 240;
 constexpr int statusY = 284, buttonRowY = 350, smallModeY = 404, tooltipsY = 424, manualY = 450, errorLogY = 480;
 constexpr int lineThickness = 2;
 constexpr int linesY[] = { 45, 278, 392, 485 };
@@ -41,6 +42,17 @@ SideMenuModal::SideMenuModal (Services s) : services (std::move (s))
         addAndMakeVisible (button);
     }
 
+    windowSizeCaption.setComponentID ("windowSizeCaption");
+    windowSizeCaption.setColour (juce::Label::textColourId, vx::palette::text);
+    addAndMakeVisible (windowSizeCaption);
+
+    windowSize.setComponentID ("windowSize");
+    windowSize.setTooltip ("Scales the whole window. The host's own scaling, if it has one, comes on top.");
+    for (auto percent : vx::SettingsStore::windowSizes)
+        windowSize.addItem (juce::String (percent) + " %", percent);
+    windowSize.onChange = [this] { windowSizeChosen(); };
+    addAndMakeVisible (windowSize);
+
     services.scan.addChangeListener (this);
     refresh();
 }
@@ -61,6 +73,7 @@ void SideMenuModal::refresh()
     customFolder = settings.pluginLocation();
     smallMode.setToggleState (settings.forceCollapse(), juce::dontSendNotification);
     tooltips.setToggleState (settings.showTooltips(), juce::dontSendNotification);
+    windowSize.setSelectedId (settings.windowSize(), juce::dontSendNotification);
     scanStatus.setText (services.scan.getStatus(), juce::dontSendNotification);
     updateButtons();
     repaint();
@@ -92,6 +105,16 @@ void SideMenuModal::buttonClicked (juce::Button* button)
         services.settings.setAndSave (key, button->getToggleState());
         sendChangeMessage();
     }
+}
+
+void SideMenuModal::windowSizeChosen()
+{
+    const auto percent = windowSize.getSelectedId();
+    if (percent <= 0 || percent == services.settings.windowSize())
+        return;
+
+    services.settings.setAndSave (vx::SettingsStore::windowSizeKey, percent);
+    sendChangeMessage();
 }
 
 void SideMenuModal::chooseFolder()
@@ -202,6 +225,10 @@ void SideMenuModal::resized()
 {
     const auto width = juce::jmax (0, getWidth() - 2 * margin);
     const auto row = [width] (int y) { return juce::Rectangle<int> (margin, y, width, rowHeight); };
+
+    const auto sizeRow = vx::splitColumnsEvenly (row (windowSizeY), 2);
+    windowSizeCaption.setBounds (sizeRow[0].withTrimmedRight (buttonGap));
+    windowSize.setBounds (sizeRow[1].withTrimmedLeft (buttonGap));
 
     scanStatus.setBounds (row (statusY));
 

@@ -7,8 +7,8 @@
 
 #include <functional>
 
-/** The settings menu the cog opens down the editor's right side: the display settings (each saved
-    at once, with a change message so the editor applies them), the custom plug-in folder with Set,
+/** The settings menu the cog opens down the editor's right side: the display settings and the
+    window size (each saved at once, with a change message so the editor applies them), the custom plug-in folder with Set,
     Remove and Scan and the scan's progress, the manual and the error log's folder.
 
     The scan belongs to the processor: the menu starts it and shows its progress, and may go while
@@ -66,6 +66,7 @@ private:
     void updateButtons();
     void openManual();
     void showErrorLog();
+    void windowSizeChosen();
 
     Services services;
     juce::String customFolder;
@@ -74,6 +75,8 @@ private:
     juce::TextButton setButton { "Set" }, removeButton { "Remove" }, scanButton { "Scan" };
     juce::ToggleButton smallMode { "Force GUI Small Mode" }, tooltips { "Show Tooltips" };
     juce::TextButton manualButton { "Open Manual" }, errorLogButton { "Show Error Log" };
+    juce::Label windowSizeCaption { {}, "Window Size" };
+    juce::ComboBox windowSize;
     std::unique_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SideMenuModal)

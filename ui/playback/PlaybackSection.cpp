@@ -98,9 +98,7 @@ void PlaybackSection::setUpChildren()
     loadButton.setTooltip ("Load a synth plugin to embed in Vorlix.");
     loadButton.addListener (this);
 
-    const auto icon = vx::Images::get ("window-restore.png");
     editButton.setComponentID ("edit");
-    editButton.setImages (false, true, true, icon, 1.0f, {}, icon, 1.0f, {}, icon, 1.0f, {});
     editButton.setTooltip ("Open the GUI of the embedded synth.");
     editButton.addListener (this);
 

@@ -98,7 +98,7 @@ private:
     juce::Slider gainKnob, swingKnob;
     TextButtonDifferent divisionButton { "8th", "16th" };
     juce::TextButton loadButton { "Load" };
-    ImageButtonBorder editButton;
+    ImageButtonBorder editButton { "window-restore.png" };
     juce::ToggleButton ccOnlyButton { "CC Only" }, thruButton { "MIDI Thru" };
     LevelMeter meter;
     std::array<std::unique_ptr<MacroSlider>, 8> macroKnobs;

@@ -3,7 +3,7 @@
 
 namespace
 {
-constexpr int spriteSymbolWidth = 22, spriteSymbolHeight = 33, numSpriteSymbols = 16;
+constexpr int spriteSymbolWidth = 22, numSpriteSymbols = 16;
 constexpr int lengthSliderInset = 2;
 } // namespace
 
@@ -51,13 +51,18 @@ LengthSelector::LengthSelector (juce::AudioProcessorValueTreeState& state)
     }
 }
 
-juce::Image LengthSelector::imageOf (int column)
+juce::Image LengthSelector::imageOf (int column, float resolution)
 {
     if (column < numSpriteSymbols)
-        return vx::Images::get ("spriteSmall.png").getClippedImage ({ spriteSymbolWidth * column, 0, spriteSymbolWidth, spriteSymbolHeight });
+    {
+        const auto sprite = vx::Images::get ("spriteSmall.png", resolution);
+        const auto left = juce::roundToInt ((float) (spriteSymbolWidth * column) * resolution);
+        const auto right = juce::roundToInt ((float) (spriteSymbolWidth * (column + 1)) * resolution);
+        return sprite.getClippedImage ({ left, 0, right - left, sprite.getHeight() });
+    }
 
     const char* names[] = { "RestSmall.png", "StaccatoSmall.png", "TenutoSmall.png" };
-    return vx::Images::get (names[juce::jlimit (0, 2, column - numSpriteSymbols)]);
+    return vx::Images::get (names[juce::jlimit (0, 2, column - numSpriteSymbols)], resolution);
 }
 
 juce::Rectangle<int> LengthSelector::imageBoundsOf (int column) const noexcept
@@ -73,8 +78,11 @@ void LengthSelector::paint (juce::Graphics& g)
     VXSelector::paint (g);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
+    // Symbols made at the size they are shown at, in a scaled window too.
+    const auto resolution = vx::Images::resolutionFor (g, (float) getColumnWidth(), (float) spriteSymbolWidth);
+
     for (int i = 0; i < numColumns; ++i)
-        g.drawImage (imageOf (i), imageBoundsOf (i).toFloat(), juce::RectanglePlacement::stretchToFit);
+        g.drawImage (imageOf (i, resolution), imageBoundsOf (i).toFloat(), juce::RectanglePlacement::stretchToFit);
 }
 
 void LengthSelector::resized()

@@ -25,7 +25,7 @@ public:
     int getColumnWidth() const noexcept { return getControlArea().getWidth() / numColumns; }
 
     /** The symbol of a column and where paint draws it. */
-    static juce::Image imageOf (int column);
+    static juce::Image imageOf (int column, float resolution = 1.0f);
     juce::Rectangle<int> imageBoundsOf (int column) const noexcept;
 
     ParameterSlider& getSlider (int column) noexcept { return *sliders[column]; }

@@ -5,10 +5,16 @@
 
 namespace vx::drawer
 {
-juce::Image renderGrid (int width, int height, int numerator, float loopLength)
+int scaledPixels (int size, float scale) noexcept
 {
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true);
+    return juce::roundToInt ((float) size * scale);
+}
+
+juce::Image renderGrid (int width, int height, int numerator, float loopLength, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, scaledPixels (width, scale)), juce::jmax (1, scaledPixels (height, scale)), true);
     juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
 
     for (const auto& line : gridLines (width, numerator, loopLength))
     {
@@ -19,11 +25,12 @@ juce::Image renderGrid (int width, int height, int numerator, float loopLength)
     return image;
 }
 
-juce::Image renderStatus (const juce::Image& grid, const juce::String& text, juce::Colour boxColour)
+juce::Image renderStatus (const juce::Image& grid, const juce::String& text, juce::Colour boxColour, float scale)
 {
     auto image = grid.createCopy();
-    const auto w = image.getWidth(), h = image.getHeight();
+    const auto w = juce::roundToInt ((float) image.getWidth() / scale), h = juce::roundToInt ((float) image.getHeight() / scale);
     juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
     g.setColour (boxColour);
     g.fillRect (w / 2 - 50, h / 2 - 20, 100, 40);
 
@@ -63,8 +70,14 @@ juce::Colour noteColour (juce::Colour accent, int velocity)
 }
 
 juce::Image renderNotes (const Sequence& sequence, int width, int height, int denominator, float loopLength,
-                         juce::Colour accent)
+                         juce::Colour accent, float scale)
 {
+    if (width <= 0 || height <= 0)
+        return {};
+
+    // The bars are blended pixel by pixel: at a scale they are laid out in the image's own pixels.
+    width = scaledPixels (width, scale);
+    height = scaledPixels (height, scale);
     if (width <= 0 || height <= 0)
         return {};
 

@@ -92,31 +92,48 @@ void SequenceDrawer::rebuildGridImages()
         return;
 
     const auto signature = processor.getTimeSignature();
-    gridImage = vx::drawer::renderGrid (getWidth(), getHeight(), signature.numerator, loopLength());
+    gridImage = vx::drawer::renderGrid (getWidth(), getHeight(), signature.numerator, loopLength(), imageScale);
 
     const auto background = VX3DigitalLookAndFeel::coloursOf (*this).background;
     for (size_t i = 0; i < statusImages.size(); ++i)
-        statusImages[i] = vx::drawer::renderStatus (gridImage, statusTexts[i], background);
+        statusImages[i] = vx::drawer::renderStatus (gridImage, statusTexts[i], background, imageScale);
 }
 
 void SequenceDrawer::rebuildNotesImage()
 {
     notesImage = vx::drawer::renderNotes (getShownSequence(), getWidth() - 2 * notesInset, getHeight() - 2 * notesInset,
                                           processor.getTimeSignature().denominator, loopLength(),
-                                          VX3DigitalLookAndFeel::coloursOf (*this).accent);
+                                          VX3DigitalLookAndFeel::coloursOf (*this).accent, imageScale);
 }
 
 void SequenceDrawer::paint (juce::Graphics& g)
 {
+    // Painted at another scale (the window's size, the host's or the display's): the images are
+    // made again at that scale, as the framework's own cached component images are.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (std::abs (scale - imageScale) > 0.001f && scale > 0.0f)
+    {
+        imageScale = scale;
+        rebuildImages();
+    }
+
+    // Each image's pixels are the context's pixels: drawn at the inverse of the scale, and copied
+    // pixel for pixel rather than blended where the drawer sits between two of them.
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    const auto drawAt = [&g, this] (const juce::Image& image, int x, int y)
+    {
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / imageScale).translated ((float) x, (float) y));
+    };
+
     if (seenMode <= 0)
     {
-        g.drawImageAt (gridImage, 0, 0);
+        drawAt (gridImage, 0, 0);
         if (notesImage.isValid())
-            g.drawImageAt (notesImage, notesInset, notesInset);
+            drawAt (notesImage, notesInset, notesInset);
     }
     else if (seenMode <= (int) statusImages.size())
     {
-        g.drawImageAt (statusImages[(size_t) seenMode - 1], 0, 0);
+        drawAt (statusImages[(size_t) seenMode - 1], 0, 0);
     }
 
     VX3DigitalLookAndFeel::fillFrame (g, getLocalBounds(), VX3DigitalLookAndFeel::coloursOf (*this).accent, frameThickness);

@@ -66,6 +66,9 @@ public:
     /** Rebuilds every image now (what a refresh does). */
     void rebuildImages();
 
+    /** The pixels per unit the images are made at: the scale the drawer was last painted at. */
+    float getImageScale() const noexcept { return imageScale; }
+
 private:
     void timerCallback() override { update(); }
     void handleAsyncUpdate() override;
@@ -84,6 +87,7 @@ private:
     juce::Image notesImage, gridImage;
     std::array<juce::Image, 3> statusImages; // Freestyle, Trigger, Off
     int seenMode = 0;
+    float imageScale = 1.0f;
     juce::File pressedFile; // written by the last press, dragged by the drag that follows
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SequenceDrawer)

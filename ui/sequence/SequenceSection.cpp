@@ -4,6 +4,7 @@
 #include "ui/sequence/LoopLengthRules.h"
 #include "ui/sequence/RegenerateMenu.h"
 #include "ui/sequence/SequenceLayout.h"
+#include "ui/shell/KeyShortcuts.h"
 
 namespace
 {
@@ -39,8 +40,9 @@ SequenceSection::SequenceSection (Vorlix3AudioProcessor& p, juce::AudioProcessor
         addAndMakeVisible (*clip);
     }
 
-    prevButton.setTooltip ("Go back a sequence in history.");
-    nextButton.setTooltip ("Go back a sequence in history.");
+    using Keys = vx::KeyShortcuts;
+    prevButton.setTooltip (Keys::withKey ("Go back a sequence in history.", Keys::previous));
+    nextButton.setTooltip (Keys::withKey ("Go back a sequence in history.", Keys::next));
     regenerateButton.setTooltip ("Regenerate a particular part of the sequence");
     const std::pair<juce::Button*, const char*> listened[] = { { &prevButton, "prev" }, { &nextButton, "next" },
                                                                { &regenerateButton, "regenerate" } };
@@ -76,7 +78,7 @@ SequenceSection::SequenceSection (Vorlix3AudioProcessor& p, juce::AudioProcessor
     addAndMakeVisible (lengthInBars);
 
     generateButton.setComponentID ("generate");
-    generateButton.setTooltip ("Create a new loop.");
+    generateButton.setTooltip (Keys::withKey ("Create a new loop.", Keys::generate));
     addAndMakeVisible (generateButton);
 
     keyBox.setComponentID ("key");
@@ -146,11 +148,7 @@ void SequenceSection::buttonClicked (juce::Button* button)
 {
     if (button == &nextButton || button == &prevButton)
     {
-        if (! button->isEnabled())
-            return;
-
-        processor.showHistoryEntry (processor.getHistoryIndex() + (button == &nextButton ? 1 : -1));
-        update();
+        showHistoryStep (button == &nextButton ? 1 : -1);
     }
     else if (button == &regenerateButton)
     {
@@ -161,6 +159,29 @@ void SequenceSection::buttonClicked (juce::Button* button)
                                                            safe->handleRegenerateResult (result);
                                                    });
     }
+}
+
+void SequenceSection::showHistoryStep (int step)
+{
+    // Enabled only where the step leads to a loop, and in Loop mode.
+    update();
+    auto& button = step > 0 ? nextButton : prevButton;
+    if (! button.isEnabled())
+        return;
+
+    processor.showHistoryEntry (processor.getHistoryIndex() + step);
+    update();
+}
+
+void SequenceSection::generate()
+{
+    update();
+    if (! generateButton.isEnabled())
+        return;
+
+    // A press and a release, as the mouse makes them: the parameter's rising edge generates.
+    generateButton.setToggleState (true, juce::sendNotification);
+    generateButton.setToggleState (false, juce::sendNotification);
 }
 
 void SequenceSection::handleRegenerateResult (int itemId)

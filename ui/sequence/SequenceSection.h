@@ -29,6 +29,12 @@ public:
     /** The timer's work: the label, and what the mode allows. */
     void update();
 
+    /** What Generate does when pressed and released (nothing outside Loop mode). */
+    void generate();
+
+    /** What Next (1) and Prev (-1) do: the history's next or previous loop, if there is one. */
+    void showHistoryStep (int step);
+
     /** What choosing a Regenerate item does (0 is a dismissed menu). */
     void handleRegenerateResult (int itemId);
 

@@ -2,19 +2,14 @@
 #include "core/Vorlix3AudioProcessor.h"
 #include "platform/VXAppPaths.h"
 #include "platform/VXDesktopOpener.h"
-#include "ui/look/VXImages.h"
 #include "ui/look/VXPalette.h"
 #include "ui/shell/EditorLayout.h"
+#include "ui/shell/KeyShortcuts.h"
 
 namespace
 {
 constexpr int shellFrameIntervalMs = 33;
 constexpr int tooltipDelayMs = 700, tooltipsOffDelayMs = 100000;
-
-void setImages (juce::ImageButton& button, const juce::Image& normal, const juce::Image& down, juce::Colour overlay)
-{
-    button.setImages (false, true, true, normal, 1.0f, overlay, normal, 1.0f, overlay, down, 1.0f, overlay);
-}
 
 void setUpLabel (juce::Label& label, const juce::String& id, const juce::String& text, float height,
                  juce::Justification justification)
@@ -54,10 +49,6 @@ EditorShell::EditorShell (Vorlix3AudioProcessor& p, juce::AudioProcessorValueTre
     playbackLook.setAccent (vx::palette::playbackAccent);
     topBarLook.setBackground (vx::palette::topBar);
 
-    const auto closedArrow = vx::Images::get ("arrow-circle-right.png");
-    const auto openArrow = vx::Images::get ("arrow-circle-down.png");
-    const auto cogImage = vx::Images::get ("cog.png");
-
     const std::tuple<juce::Component*, const char*, juce::LookAndFeel*> sections[] = {
         { &parametersBar, "parametersBar", &parametersLook }, { &parametersSection, "parameters", &parametersLook },
         { &sequenceBar, "sequenceBar", &sequenceLook },       { &sequenceSection, "sequence", &sequenceLook },
@@ -74,7 +65,6 @@ EditorShell::EditorShell (Vorlix3AudioProcessor& p, juce::AudioProcessorValueTre
     for (auto [toggle, id] : { std::pair { &parametersToggle, "parametersToggle" }, std::pair { &sequenceToggle, "sequenceToggle" } })
     {
         toggle->setComponentID (id);
-        setImages (*toggle, closedArrow, openArrow, juce::Colours::transparentBlack);
         toggle->setClickingTogglesState (true);
         toggle->setToggleState (true, juce::dontSendNotification);
         toggle->addListener (this);
@@ -84,9 +74,9 @@ EditorShell::EditorShell (Vorlix3AudioProcessor& p, juce::AudioProcessorValueTre
     addAndMakeVisible (topBar);
 
     saveButton.setComponentID ("save");
-    saveButton.setTooltip ("Overwrite the preset with the current state.");
+    saveButton.setTooltip (vx::KeyShortcuts::withKey ("Overwrite the preset with the current state.", vx::KeyShortcuts::save));
     saveAsButton.setComponentID ("saveAs");
-    saveAsButton.setTooltip ("Save the state as a new preset.");
+    saveAsButton.setTooltip (vx::KeyShortcuts::withKey ("Save the state as a new preset.", vx::KeyShortcuts::saveAs));
     for (auto* button : { &saveButton, &saveAsButton })
     {
         button->setLookAndFeel (&topBarLook);
@@ -120,7 +110,6 @@ EditorShell::EditorShell (Vorlix3AudioProcessor& p, juce::AudioProcessorValueTre
     addChildComponent (sideMenu);
 
     cogButton.setComponentID ("cog");
-    setImages (cogButton, cogImage, cogImage, juce::Colours::transparentBlack);
     cogButton.setClickingTogglesState (true);
     cogButton.addListener (this);
     addAndMakeVisible (cogButton);
@@ -171,13 +160,24 @@ void EditorShell::applySettings()
     showTooltips = settings.showTooltips();
     tooltips->setMillisecondsBeforeTipAppears (showTooltips ? tooltipDelayMs : tooltipsOffDelayMs);
     showAnimations = settings.showAnimations();
+
+    const auto scale = (float) settings.windowSize() / 100.0f;
+    const auto scaleChanged = scale != windowScale;
+    windowScale = scale;
+
     applySize();
+
+    if (scaleChanged && onWindowScaleChanged)
+        onWindowScaleChanged();
 }
 
 void EditorShell::applySize()
 {
-    const auto height = vx::layout::editorHeight (usableDisplayHeight ? usableDisplayHeight() : std::nullopt,
-                                                  processor.getSettings().forceCollapse());
+    auto display = usableDisplayHeight ? usableDisplayHeight() : std::nullopt;
+    if (display.has_value())
+        display = (int) ((float) *display / windowScale);
+
+    const auto height = vx::layout::editorHeight (display, processor.getSettings().forceCollapse());
     setBounds (getX(), getY(), vx::layout::editorWidth, height);
 }
 

@@ -9,6 +9,7 @@
 #include "ui/selectors/SelectorSelector.h"
 #include "ui/sequence/SequenceSection.h"
 #include "ui/shell/HostDisplay.h"
+#include "ui/widgets/IconButton.h"
 #include "ui/widgets/ModalBackground.h"
 #include "ui/widgets/PlaybackModeDisplay.h"
 #include "ui/widgets/PresetDropdown.h"
@@ -40,11 +41,18 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    /** Reads the display settings, then applySize. */
+    /** Reads the display settings (the window size among them), then applySize. */
     void applySettings();
 
-    /** Sets the height from the display and the "forceCollapse" setting. */
+    /** Sets the height from the display and the "forceCollapse" setting. The display is measured
+        at the window size: a display too low for the full height at that size collapses. */
     void applySize();
+
+    /** The window size from the settings, 0.75 ... 2: what the window scales this content by. */
+    float getWindowScale() const noexcept { return windowScale; }
+
+    /** Called when applySettings found another window size. */
+    std::function<void()> onWindowScaleChanged;
 
     /** The section column at the current height. */
     void layoutSections();
@@ -63,6 +71,12 @@ public:
 
     bool keyPressed (const juce::KeyPress&) override;
 
+    /** What Save and Save As do. */
+    void save();
+    void openSaveDialog();
+
+    SequenceSection& getSequenceSection() noexcept { return sequenceSection; }
+
 private:
     void buttonClicked (juce::Button*) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -73,8 +87,6 @@ private:
     void cogClicked();
     void toggleOverlay (juce::Button& opener, juce::Component& overlay, std::initializer_list<juce::Component*> others,
                         const std::function<void()>& prepare);
-    void save();
-    void openSaveDialog();
     SideMenuModal::Services sideMenuServices();
 
     Vorlix3AudioProcessor& processor;
@@ -90,7 +102,8 @@ private:
     SequenceSection sequenceSection;
     SectionHeader playbackBar { "Playback" };
     PlaybackSection playbackSection;
-    juce::ImageButton parametersToggle, sequenceToggle;
+    IconButton parametersToggle { "arrow-circle-right.png", "arrow-circle-down.png" };
+    IconButton sequenceToggle { "arrow-circle-right.png", "arrow-circle-down.png" };
 
     TopBarSection topBar;
     juce::TextButton saveButton { "Save" }, saveAsButton { "Save As" };
@@ -102,11 +115,12 @@ private:
     SavePresetModal saveDialog;
     PresetDropdown presetButton;
     SideMenuModal sideMenu;
-    juce::ImageButton cogButton;
+    IconButton cogButton { "cog.png" };
     juce::SharedResourcePointer<NotificationToast> toasts;
 
     vx::HostDisplay shownHost { "---", "- / -", false };
     bool showTooltips = true, showAnimations = true;
+    float windowScale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorShell)
 };

@@ -4,5 +4,5 @@ void ImageButtonBorder::paintButton (juce::Graphics& g, bool shouldDrawButtonAsH
 {
     getLookAndFeel().drawButtonBackground (g, *this, findColour (juce::TextButton::buttonColourId),
                                            shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
-    juce::ImageButton::paintButton (g, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+    IconButton::paintButton (g, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
 }

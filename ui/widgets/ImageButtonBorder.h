@@ -1,12 +1,12 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/widgets/IconButton.h"
 
 /** An image button drawn over its look-and-feel's button background (frame, or fill when on). */
-class ImageButtonBorder : public juce::ImageButton
+class ImageButtonBorder : public IconButton
 {
 public:
-    using juce::ImageButton::ImageButton;
+    using IconButton::IconButton;
 
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 };
