@@ -1,5 +1,6 @@
 #include "ui/Vorlix3AudioProcessorEditor.h"
 #include "core/Vorlix3AudioProcessor.h"
+#include "ui/shell/UndoKeys.h"
 
 Vorlix3AudioProcessorEditor::Vorlix3AudioProcessorEditor (Vorlix3AudioProcessor& p,
                                                           juce::AudioProcessorValueTreeState& state)
@@ -11,9 +12,11 @@ Vorlix3AudioProcessorEditor::Vorlix3AudioProcessorEditor (Vorlix3AudioProcessor&
     {
         transportBar = std::make_unique<TransportBar> (*transport, *toasts);
         addAndMakeVisible (*transportBar);
-        setWantsKeyboardFocus (true);
-        shortcutFocus = std::make_unique<ShortcutFocus> (*this);
     }
+
+    // The keyboard shortcuts (undo, and the app's space bar) work wherever the user clicked.
+    setWantsKeyboardFocus (true);
+    shortcutFocus = std::make_unique<ShortcutFocus> (*this);
 
     shell = std::make_unique<EditorShell> (p, state);
     addAndMakeVisible (*shell);
@@ -54,6 +57,9 @@ void Vorlix3AudioProcessorEditor::childBoundsChanged (juce::Component* child)
 
 bool Vorlix3AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    if (vx::undoKeys::handle (key, processor.getUndoHistory()))
+        return true;
+
     if (transportBar != nullptr && key == juce::KeyPress::spaceKey)
     {
         transportBar->togglePlaying();
