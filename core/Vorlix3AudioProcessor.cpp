@@ -377,6 +377,7 @@ vx::UndoHistory::WholeState Vorlix3AudioProcessor::captureWholeState()
 void Vorlix3AudioProcessor::restoreWholeState (const vx::UndoHistory::WholeState& state)
 {
     // As a preset load: every cache, the sequence and the instrument with its state come back.
+    const juce::ScopedLock restoring (restoreLock);
     parameters.replaceState (state.tree.createCopy());
     settleLoadedState();
     presetManager.makeCurrent (state.presetFile);

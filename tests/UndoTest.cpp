@@ -104,7 +104,7 @@ protected:
         frame.setSize (100, 300);
         frame.addAndMakeVisible (slider);
         slider.setBounds (0, 0, 100, 300);
-        const auto track = slider.getLocalBounds().getCentre().withX (80);
+        const auto track = slider.getLocalBounds().getCentre().withX (90);
         vx::test::MouseGesture gesture (slider, frame, track);
         gesture.press();
         gesture.dragTo (track.translated (0, -pixels));
@@ -237,6 +237,9 @@ TEST_F (UndoTest, UndoingARegenerateOrADropPlaysTheLoopThatWasThere)
 
 TEST_F (UndoTest, ASliderPressWithoutMovementAndGenerateLeaveNoStep)
 {
+    // The press puts the slider where it is pressed; a second press there changes nothing.
+    dragSlider ("l.q", 0);
+    history().clear();
     dragSlider ("l.q", 0);
     EXPECT_FALSE (history().canUndo()) << "nothing changed";
 
@@ -452,16 +455,18 @@ TEST_F (UndoTest, ANewEditAfterAnUndoDropsTheRedo)
 class UndoInstrumentTest : public ::testing::Test, protected vx::test::SynthFixture
 {
 protected:
+    static juce::File userPresets() { return vx::AppPaths::userFolder().getChildFile (vx::VXPresetManager2::presetsFolderName); }
+
     void SetUp() override
     {
         juce::SharedResourcePointer<vx::ToastBoard>()->dismissAll();
-        vx::test::OverlayFixture::userPresets().deleteRecursively();
+        userPresets().deleteRecursively();
     }
 
     void TearDown() override
     {
         editor = nullptr;
-        vx::test::OverlayFixture::userPresets().deleteRecursively();
+        userPresets().deleteRecursively();
     }
 
     std::unique_ptr<Vorlix3AudioProcessorEditor> editor;
@@ -471,7 +476,7 @@ TEST_F (UndoInstrumentTest, UndoingAPresetLoadBringsBackTheInstrumentWithItsStat
 {
     auto& presets = processor.getPresetManager();
     EXPECT_TRUE (vx::PresetFormat::write (processor.getParameterState().copyState(),
-                                          vx::test::OverlayFixture::userPresets().getChildFile ("Plain.vx3pre"), "Plain", "Tester", {}));
+                                          userPresets().getChildFile ("Plain.vx3pre"), "Plain", "Tester", {}));
     presets.scan();
 
     auto* instrument = loadTestInstrument();
@@ -520,9 +525,10 @@ TEST_F (UndoTest, TheKeysUndoAndRedoUnlessATextFieldHasTheFocus)
         return e.hasKeyboardFocus (false);
     }, 3000)) << "the window takes the keyboard focus";
 
+    const auto original = value ("o.4");
     dragSlider ("o.4", 60);
     const auto edited = value ("o.4");
-    ASSERT_GT (edited, 0.0f);
+    ASSERT_NE (edited, original);
 
     const juce::KeyPress undoKey ('z', juce::ModifierKeys::commandModifier, 0);
     const juce::KeyPress redoKey ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
@@ -535,7 +541,7 @@ TEST_F (UndoTest, TheKeysUndoAndRedoUnlessATextFieldHasTheFocus)
         float expected;
     };
 
-    const KeyCase keys[] = { { "Ctrl+Z", undoKey, 0.0f }, { "Ctrl+Shift+Z", redoKey, edited }, { "Ctrl+Z again", undoKey, 0.0f },
+    const KeyCase keys[] = { { "Ctrl+Z", undoKey, original }, { "Ctrl+Shift+Z", redoKey, edited }, { "Ctrl+Z again", undoKey, original },
                              { "Ctrl+Y", redoY, edited } };
 
     for (auto& row : keys)
@@ -564,7 +570,7 @@ TEST_F (UndoTest, TheKeysUndoAndRedoUnlessATextFieldHasTheFocus)
     e.grabKeyboardFocus();
     ASSERT_NE (e.getPeer(), nullptr);
     EXPECT_TRUE (e.getPeer()->handleKeyPress (undoKey));
-    EXPECT_EQ (value ("o.4"), 0.0f);
+    EXPECT_EQ (value ("o.4"), original);
 }
 
 TEST_F (UndoTest, TheSideMenuNamesWhatItWouldUndoAndRedo)
@@ -574,6 +580,10 @@ TEST_F (UndoTest, TheSideMenuNamesWhatItWouldUndoAndRedo)
     ASSERT_NE (menu, nullptr);
     auto& undoItem = dynamic_cast<juce::Button&> (*menu->findChildWithID ("undo"));
     auto& redoItem = dynamic_cast<juce::Button&> (*menu->findChildWithID ("redo"));
+
+    menu->setBounds (520, 0, 280, 800);
+    EXPECT_EQ (undoItem.getBounds(), juce::Rectangle<int> (22, 60, 236, 27));
+    EXPECT_EQ (redoItem.getBounds(), juce::Rectangle<int> (22, 92, 236, 27));
 
     EXPECT_TRUE (undoItem.getTooltip().contains ("Ctrl+Z"));
     EXPECT_TRUE (redoItem.getTooltip().contains ("Ctrl+Shift+Z"));
