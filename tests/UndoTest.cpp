@@ -52,6 +52,22 @@ juce::File midiFileWith (int note, const juce::String& name)
     return vx::test::writeTo (name + ".mid", vx::test::midiFile ({ vx::test::oneNote (note, 0, 960), vx::test::oneNote (note + 4, 960, 1920) }, 960));
 }
 
+/** A slider of its own for one parameter, pressed in the middle of its track by the gesture. */
+struct HeldSlider
+{
+    HeldSlider (juce::AudioProcessorValueTreeState& state, const juce::String& id) : slider (state, id, {})
+    {
+        frame.setSize (100, 300);
+        frame.addAndMakeVisible (slider);
+        slider.setBounds (frame.getLocalBounds());
+    }
+
+    const juce::Point<int> pressAt { 90, 150 };
+    juce::Component frame;
+    ParameterSlider slider;
+    vx::test::MouseGesture gesture { slider, frame, pressAt };
+};
+
 class UndoTest : public vx::test::OverlayFixture
 {
 protected:
@@ -99,16 +115,10 @@ protected:
     /** A press, a drag upwards and a release on a slider of its own. */
     void dragSlider (const juce::String& id, int pixels)
     {
-        juce::Component frame;
-        ParameterSlider slider (state(), id, {});
-        frame.setSize (100, 300);
-        frame.addAndMakeVisible (slider);
-        slider.setBounds (0, 0, 100, 300);
-        const auto track = slider.getLocalBounds().getCentre().withX (90);
-        vx::test::MouseGesture gesture (slider, frame, track);
-        gesture.press();
-        gesture.dragTo (track.translated (0, -pixels));
-        gesture.release();
+        HeldSlider held (state(), id);
+        held.gesture.press();
+        held.gesture.dragTo (held.pressAt.translated (0, -pixels));
+        held.gesture.release();
     }
 
     SequenceSection section { processor, state() };
@@ -258,14 +268,10 @@ TEST_F (UndoTest, ALoopGeneratedDuringADragIsNotPartOfTheSlidersStep)
     const auto loopBefore = state().state["midiClip"].toString();
     const auto quaver = value ("l.q");
 
-    juce::Component frame;
-    ParameterSlider slider (state(), "o.2", {});
-    frame.setSize (100, 300);
-    frame.addAndMakeVisible (slider);
-    slider.setBounds (0, 0, 100, 300);
-    vx::test::MouseGesture gesture (slider, frame, { 80, 150 });
+    HeldSlider held (state(), "o.2");
+    auto& gesture = held.gesture;
     gesture.press();
-    gesture.dragTo ({ 80, 100 });
+    gesture.dragTo ({ 90, 100 });
 
     set ("generate", 1.0f);
     set ("generate", 0.0f);
@@ -283,14 +289,10 @@ TEST_F (UndoTest, ALoopGeneratedDuringADragIsNotPartOfTheSlidersStep)
 //==============================================================================
 TEST_F (UndoTest, AutomationOnTheAudioThreadDuringAGestureIsNeitherRecordedNorBreaksIt)
 {
-    juce::Component frame;
-    ParameterSlider slider (state(), "o.2", {});
-    frame.setSize (100, 300);
-    frame.addAndMakeVisible (slider);
-    slider.setBounds (0, 0, 100, 300);
-    vx::test::MouseGesture gesture (slider, frame, { 80, 150 });
+    HeldSlider held (state(), "o.2");
+    auto& gesture = held.gesture;
     gesture.press();
-    gesture.dragTo ({ 80, 120 });
+    gesture.dragTo ({ 90, 120 });
 
     // The host's thread moves another parameter, and the dragged one, in the middle of the drag.
     std::thread automation ([this]
@@ -301,7 +303,7 @@ TEST_F (UndoTest, AutomationOnTheAudioThreadDuringAGestureIsNeitherRecordedNorBr
     automation.join();
     vx::test::runPendingMessages();
 
-    gesture.dragTo ({ 80, 100 });
+    gesture.dragTo ({ 90, 100 });
     gesture.release();
     const auto dragged = value ("o.2");
     ASSERT_GT (dragged, 0.0f);
@@ -367,16 +369,12 @@ TEST_F (UndoTest, ARestoreDuringADragDropsTheDrag)
     juce::MemoryBlock chunk;
     processor.getStateInformation (chunk);
 
-    juce::Component frame;
-    ParameterSlider slider (state(), "o.2", {});
-    frame.setSize (100, 300);
-    frame.addAndMakeVisible (slider);
-    slider.setBounds (0, 0, 100, 300);
-    vx::test::MouseGesture gesture (slider, frame, { 80, 150 });
+    HeldSlider held (state(), "o.2");
+    auto& gesture = held.gesture;
     gesture.press();
-    gesture.dragTo ({ 80, 100 });
+    gesture.dragTo ({ 90, 100 });
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    gesture.dragTo ({ 80, 90 });
+    gesture.dragTo ({ 90, 90 });
     gesture.release();
 
     EXPECT_FALSE (history().canUndo()) << "the step would lead from a state that is gone";
