@@ -82,6 +82,7 @@ protected:
     void TearDown() override
     {
         editor = nullptr;
+        xErrors = nullptr;
         OverlayFixture::TearDown();
     }
 
@@ -122,6 +123,7 @@ protected:
     }
 
     SequenceSection section { processor, state() };
+    std::unique_ptr<vx::test::ScopedXErrorsIgnored> xErrors;  // while a window is on the screen
     std::unique_ptr<Vorlix3AudioProcessorEditor> editor;
 };
 
@@ -512,8 +514,8 @@ TEST_F (UndoInstrumentTest, UndoingAPresetLoadBringsBackTheInstrumentWithItsStat
 //==============================================================================
 TEST_F (UndoTest, TheKeysUndoAndRedoUnlessATextFieldHasTheFocus)
 {
+    xErrors = std::make_unique<vx::test::ScopedXErrorsIgnored>();
     auto& e = openEditor();
-    const vx::test::ScopedXErrorsIgnored xErrors;
     e.addToDesktop (0);
     e.setVisible (true);
     e.toFront (true);
