@@ -508,7 +508,7 @@ void UndoHistory::valueTreeRedirected (juce::ValueTree& tree)
 }
 
 //==============================================================================
-UndoTransaction::UndoTransaction (UndoHistory* h, const juce::String& name, UndoHistory::Scope scope) : history (h)
+UndoTransaction::UndoTransaction (UndoHistory* owner, const juce::String& name, UndoHistory::Scope scope) : history (owner)
 {
     if (history == nullptr)
         return;

@@ -195,9 +195,9 @@ private:
 class UndoTransaction
 {
 public:
-    UndoTransaction (UndoHistory* history, const juce::String& name, UndoHistory::Scope scope = UndoHistory::Scope::changes);
-    UndoTransaction (UndoHistory& history, const juce::String& name, UndoHistory::Scope scope = UndoHistory::Scope::changes)
-        : UndoTransaction (&history, name, scope) {}
+    UndoTransaction (UndoHistory* owner, const juce::String& name, UndoHistory::Scope scope = UndoHistory::Scope::changes);
+    UndoTransaction (UndoHistory& owner, const juce::String& name, UndoHistory::Scope scope = UndoHistory::Scope::changes)
+        : UndoTransaction (&owner, name, scope) {}
     UndoTransaction (const juce::AudioProcessorValueTreeState& state, const juce::String& name,
                      UndoHistory::Scope scope = UndoHistory::Scope::changes)
         : UndoTransaction (UndoHistory::find (state), name, scope) {}
