@@ -18,6 +18,7 @@ set(VX3_PRODUCT_SOURCES
     core/VXLoopHandOver.cpp
     core/VXInstanceLifetime.cpp
     core/VXToastBoard.cpp
+    core/VXUndoHistory.cpp
     synth/VXLevelFollower.cpp
     synth/VXSynthSlot.cpp
     synth/VXMacros.cpp
@@ -92,6 +93,7 @@ set(VX3_PRODUCT_SOURCES
     ui/shell/TransportBar.cpp
     ui/shell/ShortcutFocus.cpp
     ui/shell/KeyShortcuts.cpp
+    ui/shell/UndoKeys.cpp
     ui/sequence/DrawerGeometry.cpp
     ui/sequence/DrawerImages.cpp
     ui/sequence/KeyCombo.cpp

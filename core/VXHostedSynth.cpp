@@ -181,6 +181,12 @@ void HostedSynth::storeInCopy (juce::ValueTree& tree)
     tree.removeProperty (blobProperty, nullptr);
 }
 
+void HostedSynth::storeFreshInCopy (juce::ValueTree& copy)
+{
+    cacheValid = false;
+    storeInCopy (copy);
+}
+
 void HostedSynth::restore (juce::ValueTree& root)
 {
     if (! root.hasProperty (pluginProperty))

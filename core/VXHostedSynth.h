@@ -38,6 +38,9 @@ public:
         last reported (its state is read again only when it changed). */
     void storeInCopy (juce::ValueTree& copy);
 
+    /** The same with the instrument's state read again now. */
+    void storeFreshInCopy (juce::ValueTree& copy);
+
     /** After the tree was replaced: the instrument it names is loaded with its state, or the slot
         is emptied. */
     void restore (juce::ValueTree& root);

@@ -105,6 +105,12 @@ Vorlix3AudioProcessor::Vorlix3AudioProcessor()
     pitchLane.initialise();
     noteCreator.initialise();
 
+    // A loop comes back as the current sequence, not only as text.
+    undoHistory.setPropertyApplier ("midiClip", [this] (const juce::var* text)
+    {
+        setCurrentSequence (text != nullptr ? vx::textToSequence (text->toString()) : vx::Sequence(), false);
+    });
+
     presetManager.onStoreState = [this] { storeSynthState(); };
     presetManager.onStateLoaded = [this] { settleLoadedState(); };
     presetManager.load (presetManager.find ("Init").index);
@@ -348,6 +354,35 @@ void Vorlix3AudioProcessor::settleLoadedState()
     noteCreator.applyPendingLegatoPulls();
 }
 
+vx::UndoHistory::Hooks Vorlix3AudioProcessor::undoHooks()
+{
+    return { [this]
+             {
+                 noteCreator.applyPendingLegatoPulls();
+                 noteCreator.flushPendingChordEdits();
+             },
+             [this] { return captureWholeState(); },
+             [this] (const vx::UndoHistory::WholeState& state) { restoreWholeState (state); } };
+}
+
+vx::UndoHistory::WholeState Vorlix3AudioProcessor::captureWholeState()
+{
+    // As a save holds it, with the instrument's state as it is now; the tree itself is not written.
+    auto copy = parameters.copyState();
+    copy.setProperty ("ppq", (double) ticksPerQuarter, nullptr);
+    hostedSynth.storeFreshInCopy (copy);
+    return { copy, presetManager.current().file };
+}
+
+void Vorlix3AudioProcessor::restoreWholeState (const vx::UndoHistory::WholeState& state)
+{
+    // As a preset load: every cache, the sequence and the instrument with its state come back.
+    const juce::ScopedLock restoring (restoreLock);
+    parameters.replaceState (state.tree.createCopy());
+    settleLoadedState();
+    presetManager.makeCurrent (state.presetFile);
+}
+
 void Vorlix3AudioProcessor::refreshStateSnapshot()
 {
     // What storeSynthState would add goes into the copy: refreshing never writes the tree.
@@ -390,6 +425,8 @@ void Vorlix3AudioProcessor::makeCurrent (vx::LoopHandOver::PreparedLoop loop, bo
 
 void Vorlix3AudioProcessor::showHistoryEntry (int index)
 {
+    const vx::UndoHistory::Unrecorded browsing (undoHistory);
+
     if (sequenceHistory.empty())
     {
         setCurrentSequence ({}, false);
@@ -421,8 +458,12 @@ void Vorlix3AudioProcessor::handleAsyncUpdate()
 {
     applyPendingRestore();
 
-    for (auto& loop : loopHandOver.takeWaiting())
-        makeCurrent (std::move (loop), true);
+    {
+        // Generated loops are browsed with their own history, not undone.
+        const vx::UndoHistory::Unrecorded generated (undoHistory);
+        for (auto& loop : loopHandOver.takeWaiting())
+            makeCurrent (std::move (loop), true);
+    }
 
     if (stateExchange.needsRefresh())
         refreshStateSnapshot();

@@ -25,6 +25,7 @@
 #include "synth/VXPluginScanService.h"
 #include "core/VXInstanceLifetime.h"
 #include "core/VXToastBoard.h"
+#include "core/VXUndoHistory.h"
 
 /** The plug-in's processor: owner of every engine object and the audio callback that turns the
     host's transport and incoming MIDI into generated MIDI.
@@ -103,6 +104,9 @@ public:
     vx::LoopPlayer& getLoopPlayer() noexcept { return loopPlayer; }
     vx::SettingsStore& getSettings() noexcept { return settings; }
     vx::VXPresetManager2& getPresetManager() noexcept { return presetManager; }
+
+    /** The user's edits, to undo and redo; it outlives every editor. Message thread. */
+    vx::UndoHistory& getUndoHistory() noexcept { return undoHistory; }
 
     /** Puts into the tree what it does not hold live, before the state is saved: the hosted
         instrument's state and "ppq". Message thread. */
@@ -214,6 +218,9 @@ private:
     void settleLoadedState();
     void applyPendingRestore();
     void refreshStateSnapshot();
+    vx::UndoHistory::Hooks undoHooks();
+    vx::UndoHistory::WholeState captureWholeState();
+    void restoreWholeState (const vx::UndoHistory::WholeState&);
 
     /** Calls function (parameter, its PARAM child) for every parameter the state holds. */
     template <typename Function>
@@ -273,6 +280,7 @@ private:
 
     vx::VXPresetManager2 presetManager { parameters, presetNotifications() };
     vx::HostPrograms hostPrograms { presetManager };
+    vx::UndoHistory undoHistory { parameters, undoHooks() };
     juce::MidiBuffer triggerThruCopy, processorEvents, combinedEvents, deferredInput, spareOutput;
     int midiCapacity = 0;
     const juce::uint8* outputStorage = nullptr;

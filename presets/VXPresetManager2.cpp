@@ -152,6 +152,12 @@ void VXPresetManager2::selectFile (const juce::String& path)
             currentPreset = info;
 }
 
+void VXPresetManager2::makeCurrent (const juce::String& file)
+{
+    selectFile (file);
+    sendChangeMessage();
+}
+
 void VXPresetManager2::load (int index)
 {
     const auto info = presetAt (index);

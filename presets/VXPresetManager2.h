@@ -56,6 +56,10 @@ public:
     /** Makes the first preset with that name current, without loading it or telling listeners. */
     void select (const juce::String& name);
 
+    /** Makes the listed preset of that file current (none when no listed preset has it), without
+        loading it; listeners are told. */
+    void makeCurrent (const juce::String& file);
+
     /** Saves the live state as a user preset in the top of the user folder (Save As), over the
         file of a preset with exactly that name. The file name is made safe; a name whose safe file
         name another preset's file already has gets a numbered file ("a_b (2)"); "presetname" keeps

@@ -1,6 +1,7 @@
 #include "ui/Vorlix3AudioProcessorEditor.h"
 #include "core/Vorlix3AudioProcessor.h"
 #include "ui/look/VXPalette.h"
+#include "ui/shell/UndoKeys.h"
 
 #include <cmath>
 
@@ -86,5 +87,8 @@ void Vorlix3AudioProcessorEditor::paint (juce::Graphics& g)
 
 bool Vorlix3AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    if (vx::undoKeys::handle (key, processor.getUndoHistory()))
+        return true;
+
     return shortcuts.handle (key, juce::Component::getCurrentlyFocusedComponent());
 }

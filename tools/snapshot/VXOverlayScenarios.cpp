@@ -92,4 +92,20 @@ void sideMenuScanning (Session& s)
     test::runMessagesUntil ([&s] { return s.processor.getPluginScan().getStatus().contains ("Scanning: Brass Section"); }, 60000);
     s.settle (60);
 }
+void sideMenuUndo (Session& s)
+{
+    // Two edits, the second undone: both items name their edit.
+    auto* quaver = s.processor.getParameterState().getParameter ("l.q");
+    quaver->beginChangeGesture();
+    quaver->setValueNotifyingHost (0.5f);
+    quaver->endChangeGesture();
+    {
+        const UndoTransaction edit (s.processor.getUndoHistory(), "Clip fill");
+        s.processor.getParameterState().state.setProperty ("clip.3", "NOn:60:100:0|NOff:60:480", nullptr);
+    }
+    s.processor.getUndoHistory().undo();
+
+    s.click ("cog");
+    s.settle (60);
+}
 } // namespace vx::snapshot::overlays

@@ -14,4 +14,7 @@ void saveWithoutName (Session&);
 
 /** The side menu while a scan runs, its progress line showing. */
 void sideMenuScanning (Session&);
+
+/** The side menu after two edits, the second undone: "Undo" and "Redo" name them. */
+void sideMenuUndo (Session&);
 } // namespace vx::snapshot::overlays

@@ -184,6 +184,8 @@ const std::vector<Scenario>& scenarios()
         { "side-menu", "the settings menu open from the cog", [] (Session& s) { s.click ("cog"); } },
         { "side-menu-scanning", "the settings menu while a scan runs: its progress line, Set, Remove and Scan disabled",
           overlays::sideMenuScanning },
+        { "side-menu-undo", "the settings menu after two edits, the last one undone: Undo and Redo name them",
+          overlays::sideMenuUndo },
         { "save-as", "the Save As dialog", [] (Session& s) { s.click ("saveAs"); } },
         { "save-as-no-name", "Save with the name left empty: the warning over the dialog", overlays::saveWithoutName },
         { "parameters-velocity", "the velocity curve with five nodes",

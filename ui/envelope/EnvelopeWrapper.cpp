@@ -1,4 +1,5 @@
 #include "ui/envelope/EnvelopeWrapper.h"
+#include "core/VXUndoHistory.h"
 #include "presets/VXCurveProperties.h"
 
 EnvelopeWrapper::EnvelopeWrapper (juce::AudioProcessorValueTreeState& s, const juce::String& curvePrefix)
@@ -26,6 +27,7 @@ void EnvelopeWrapper::resized()
 
 void EnvelopeWrapper::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    const vx::UndoTransaction edit (state, "Curve edit");
     if (vx::CurveProperties::write (state.state, prefix, envelope.nodes(), envelope.getSquareArea(), this))
         sendChangeMessage();
 }

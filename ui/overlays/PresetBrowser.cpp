@@ -142,7 +142,10 @@ void PresetBrowser::loadPending()
     {
         if (manager.presetAt (i).file == file)
         {
-            manager.load (i);
+            if (loadPreset)
+                loadPreset (i);
+            else
+                manager.load (i);
             return;
         }
     }

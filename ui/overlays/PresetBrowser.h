@@ -35,6 +35,10 @@ public:
         instrument's window closes then). */
     std::function<void()> onPresetChosen;
 
+    /** How a preset of the list (by index) is loaded; empty: straight through the manager. The
+        editor makes the load one step of the undo history. */
+    std::function<void (int)> loadPreset;
+
     /** The file that loads when the delay is over; empty when none waits. */
     const juce::String& getPendingFile() const noexcept { return pendingFile; }
 

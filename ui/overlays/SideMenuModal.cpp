@@ -8,6 +8,7 @@ namespace
 {
 constexpr int margin = 22, rowHeight = 27, buttonGap = 4;
 constexpr int windowSizeY = 240;
+constexpr int undoY = 60, redoY = 92;
 constexpr int statusY = 284, buttonRowY = 350, smallModeY = 404, tooltipsY = 424, manualY = 450, errorLogY = 480;
 constexpr int lineThickness = 2;
 constexpr int linesY[] = { 45, 278, 392, 485 };
@@ -32,6 +33,8 @@ SideMenuModal::SideMenuModal (Services s) : services (std::move (s))
         { &tooltips, "showTooltips", "Show or hide the tooltips. Hover over any part of the Vorlix interface to get help on that particular object." },
         { &manualButton, "openManual", "Opens the manual for Vorlix 3." },
         { &errorLogButton, "showErrorLog", "Shows the location of the error log in your file system." },
+        { &undoButton, "undo", "Undoes the last edit (Ctrl+Z)." },
+        { &redoButton, "redo", "Redoes the last edit undone (Ctrl+Shift+Z or Ctrl+Y)." },
     };
 
     for (auto [button, id, tip] : buttons)
@@ -54,6 +57,9 @@ SideMenuModal::SideMenuModal (Services s) : services (std::move (s))
     addAndMakeVisible (windowSize);
 
     services.scan.addChangeListener (this);
+    if (services.undoHistory != nullptr)
+        services.undoHistory->addChangeListener (this);
+
     refresh();
 }
 
@@ -61,9 +67,11 @@ SideMenuModal::~SideMenuModal()
 {
     // A running scan goes on without the menu: it belongs to the processor.
     services.scan.removeChangeListener (this);
+    if (services.undoHistory != nullptr)
+        services.undoHistory->removeChangeListener (this);
 
     for (auto* button : std::initializer_list<juce::Button*> { &setButton, &removeButton, &scanButton, &smallMode, &tooltips,
-                                                               &manualButton, &errorLogButton })
+                                                               &manualButton, &errorLogButton, &undoButton, &redoButton })
         button->removeListener (this);
 }
 
@@ -76,7 +84,20 @@ void SideMenuModal::refresh()
     windowSize.setSelectedId (settings.windowSize(), juce::dontSendNotification);
     scanStatus.setText (services.scan.getStatus(), juce::dontSendNotification);
     updateButtons();
+    updateUndoButtons();
     repaint();
+}
+
+void SideMenuModal::updateUndoButtons()
+{
+    const auto* history = services.undoHistory;
+    const auto canUndo = history != nullptr && history->canUndo();
+    const auto canRedo = history != nullptr && history->canRedo();
+
+    undoButton.setButtonText (canUndo ? "Undo " + history->getUndoName() : juce::String ("Undo"));
+    redoButton.setButtonText (canRedo ? "Redo " + history->getRedoName() : juce::String ("Redo"));
+    undoButton.setEnabled (canUndo);
+    redoButton.setEnabled (canRedo);
 }
 
 void SideMenuModal::updateButtons()
@@ -99,6 +120,15 @@ void SideMenuModal::buttonClicked (juce::Button* button)
         openManual();
     else if (button == &errorLogButton)
         showErrorLog();
+    else if ((button == &undoButton || button == &redoButton) && services.undoHistory != nullptr)
+    {
+        if (button == &undoButton)
+            services.undoHistory->undo();
+        else
+            services.undoHistory->redo();
+
+        updateUndoButtons();
+    }
     else if (button == &smallMode || button == &tooltips)
     {
         const auto* key = button == &smallMode ? vx::SettingsStore::forceCollapseKey : vx::SettingsStore::showTooltipsKey;
@@ -155,8 +185,14 @@ void SideMenuModal::startScan()
     updateButtons();
 }
 
-void SideMenuModal::changeListenerCallback (juce::ChangeBroadcaster*)
+void SideMenuModal::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (source == services.undoHistory)
+    {
+        updateUndoButtons();
+        return;
+    }
+
     scanStatus.setText (services.scan.getStatus(), juce::dontSendNotification);
     updateButtons();
 }
@@ -230,6 +266,8 @@ void SideMenuModal::resized()
     windowSizeCaption.setBounds (sizeRow[0].withTrimmedRight (buttonGap));
     windowSize.setBounds (sizeRow[1].withTrimmedLeft (buttonGap));
 
+    undoButton.setBounds (row (undoY));
+    redoButton.setBounds (row (redoY));
     scanStatus.setBounds (row (statusY));
 
     const auto columns = vx::splitColumnsEvenly (row (buttonRowY), 3);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/VXUndoHistory.h"
 #include "presets/VXSettingsStore.h"
 #include "synth/VXPluginScanService.h"
 
@@ -7,8 +8,10 @@
 
 #include <functional>
 
-/** The settings menu the cog opens down the editor's right side: the display settings and the
-    window size (each saved at once, with a change message so the editor applies them), the custom plug-in folder with Set,
+/** The settings menu the cog opens down the editor's right side: Undo and Redo naming the edit
+    they would undo or redo (disabled when there is none), the display settings and the window
+    size (each saved at once, with a change message so the editor applies them), the custom
+    plug-in folder with Set,
     Remove and Scan and the scan's progress, the manual and the error log's folder.
 
     The scan belongs to the processor: the menu starts it and shows its progress, and may go while
@@ -36,6 +39,9 @@ public:
         std::function<void (std::function<void (const juce::File&)>)> chooseFolder;
 
         juce::File manual, errorLog;
+
+        /** The instance's edits, undone and redone from the menu; none: no such items work. */
+        vx::UndoHistory* undoHistory = nullptr;
     };
 
     static constexpr const char* chooserTitle = "Please select your custom VST directory...";
@@ -67,6 +73,7 @@ private:
     void openManual();
     void showErrorLog();
     void windowSizeChosen();
+    void updateUndoButtons();
 
     Services services;
     juce::String customFolder;
@@ -77,6 +84,7 @@ private:
     juce::TextButton manualButton { "Open Manual" }, errorLogButton { "Show Error Log" };
     juce::Label windowSizeCaption { {}, "Window Size" };
     juce::ComboBox windowSize;
+    juce::TextButton undoButton { "Undo" }, redoButton { "Redo" };
     std::unique_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SideMenuModal)

@@ -1,4 +1,5 @@
 #include "ui/selectors/CCSelector.h"
+#include "core/VXUndoHistory.h"
 #include "ui/look/VXPalette.h"
 #include "ui/selectors/ControllerMenu.h"
 
@@ -145,6 +146,7 @@ void CCSelector::handleControllerMenuResult (int itemId)
     if (c < 0)
         return;
 
+    const vx::UndoTransaction edit (state, "Controller choice");
     setControllerNumber (c);
     sendSynchronousChangeMessage();
 }

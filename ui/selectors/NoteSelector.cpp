@@ -1,4 +1,5 @@
 #include "ui/selectors/NoteSelector.h"
+#include "core/VXUndoHistory.h"
 #include "engine/VXChordPresetApply.h"
 #include "engine/VXChords.h"
 #include "engine/VXSongKeys.h"
@@ -210,6 +211,7 @@ void NoteSelector::handleMenuResult (bool isScale, int itemId, const juce::Strin
     if (! isScale && itemId >= NoteMenus::firstInKeyId)
         itemId = itemNames.indexOf (itemNames[itemId]);
 
+    const vx::UndoTransaction edit (state, isScale ? "Scale" : "Chord preset");
     vx::applyChordPreset (state, keyName, itemNames[itemId], isScale, selectedChord,
                           [this] (const juce::String& message) { toasts->showError (message); });
 

@@ -1,4 +1,5 @@
 #include "ui/sequence/MidiClip.h"
+#include "core/VXUndoHistory.h"
 #include "presets/VXMidiFiles.h"
 #include "ui/sequence/MidiExporter.h"
 
@@ -40,7 +41,11 @@ void MidiClip::setLocked (bool shouldBeLocked)
 void MidiClip::clear()
 {
     sequence.clear();
-    parameters.state.removeProperty (property, nullptr);
+    {
+        const vx::UndoTransaction edit (parameters, "Clip delete");
+        parameters.state.removeProperty (property, nullptr);
+    }
+
     applyAppearance();
     repaint();
 }
@@ -97,7 +102,11 @@ void MidiClip::filesDropped (const juce::StringArray& files, int, int)
         return;
 
     sequence.swapWith (*read);
-    parameters.state.setProperty (property, vx::sequenceToText (sequence), nullptr);
+    {
+        const vx::UndoTransaction edit (parameters, "Clip fill");
+        parameters.state.setProperty (property, vx::sequenceToText (sequence), nullptr);
+    }
+
     applyAppearance();
     repaint();
 }

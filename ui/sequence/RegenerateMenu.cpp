@@ -55,6 +55,7 @@ bool apply (Vorlix3AudioProcessor& processor, int itemId)
     for (size_t i = 1; i < parts.size(); ++i)
         result = generator.regeneratePart (result, parts[i]);
 
+    const vx::UndoTransaction edit (processor.getUndoHistory(), "Regenerate");
     processor.setCurrentSequence (result, true);
     return true;
 }

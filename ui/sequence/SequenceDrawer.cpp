@@ -233,7 +233,11 @@ void SequenceDrawer::filesDropped (const juce::StringArray& files, int, int)
         return;
 
     // The loop length stays: notes beyond it lie past the right edge.
-    processor.setCurrentSequence (*track, true);
+    {
+        const vx::UndoTransaction edit (processor.getUndoHistory(), "Loop drop");
+        processor.setCurrentSequence (*track, true);
+    }
+
     takePlayingLoop();
     rebuildNotesImage();
     triggerAsyncUpdate();

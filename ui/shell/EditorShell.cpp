@@ -120,6 +120,11 @@ EditorShell::EditorShell (Vorlix3AudioProcessor& p, juce::AudioProcessorValueTre
 
     shade.onClick = [this] { closeOverlays(); };
     presetBrowser.onClose = [this] { closeOverlays(); };
+    presetBrowser.loadPreset = [&p = processor] (int index)
+    {
+        const vx::UndoTransaction edit (p.getUndoHistory(), "Preset load", vx::UndoHistory::Scope::wholeState);
+        p.getPresetManager().load (index);
+    };
     saveDialog.onClose = [this] { closeOverlays(); };
     sideMenu.onClose = [this] { closeOverlays(); };
 
@@ -353,7 +358,8 @@ SideMenuModal::Services EditorShell::sideMenuServices()
              [] (const juce::File& file) { return vx::DesktopOpener::open (file); },
              {},
              vx::AppPaths::manualFile(),
-             vx::AppPaths::logFile() };
+             vx::AppPaths::logFile(),
+             &processor.getUndoHistory() };
 }
 
 void EditorShell::toggleOverlay (juce::Button& opener, juce::Component& overlay,
