@@ -7,7 +7,7 @@
 namespace
 {
 constexpr int margin = 22, rowHeight = 27, buttonGap = 4;
-constexpr int windowSizeY = 240;
+constexpr int windowSizeY = 140;
 constexpr int undoY = 60, redoY = 92;
 constexpr int statusY = 284, buttonRowY = 350, smallModeY = 404, tooltipsY = 424, manualY = 450, errorLogY = 480;
 constexpr int lineThickness = 2;
