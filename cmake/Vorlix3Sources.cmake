@@ -90,6 +90,10 @@ set(VX3_PRODUCT_SOURCES
     ui/shell/HostDisplay.cpp
     ui/shell/TransportBar.cpp
     ui/shell/ShortcutFocus.cpp
+    ui/sequence/ChordConstrainer.cpp
+    ui/sequence/ChordPlacement.cpp
+    ui/sequence/ChordPositioner.cpp
+    ui/sequence/DraggableChord.cpp
     ui/sequence/DrawerGeometry.cpp
     ui/sequence/DrawerImages.cpp
     ui/sequence/KeyCombo.cpp
