@@ -94,6 +94,10 @@ set(VX3_PRODUCT_SOURCES
     ui/shell/ShortcutFocus.cpp
     ui/shell/KeyShortcuts.cpp
     ui/shell/UndoKeys.cpp
+    ui/sequence/ChordConstrainer.cpp
+    ui/sequence/ChordPlacement.cpp
+    ui/sequence/ChordPositioner.cpp
+    ui/sequence/DraggableChord.cpp
     ui/sequence/DrawerGeometry.cpp
     ui/sequence/DrawerImages.cpp
     ui/sequence/KeyCombo.cpp

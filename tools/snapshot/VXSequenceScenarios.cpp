@@ -1,4 +1,6 @@
 #include "VXSnapshotScenarios.h"
+#include "host/VXMouse.h"
+#include "ui/sequence/ChordPositioner.h"
 
 namespace vx::snapshot
 {
@@ -38,6 +40,32 @@ void fillClips (Session& s, std::initializer_list<int> slots)
         s.processor.getParameterState().state.setProperty ("clip." + juce::String (n), sequenceToText (fixedLoop()), nullptr);
 }
 
+/** The chord track somewhere inside the editor. */
+ChordPositioner* findChordTrack (juce::Component& parent)
+{
+    for (auto* c : parent.getChildren())
+    {
+        if (auto* track = dynamic_cast<ChordPositioner*> (c))
+            return track;
+        if (auto* track = findChordTrack (*c))
+            return track;
+    }
+    return nullptr;
+}
+
+/** A 4-bar loop over chords on bars 2, 3 and 4 (F major, A minor, G major), A minor selected. */
+void layOutChords (Session& s)
+{
+    auto& tree = s.processor.getParameterState().state;
+    tree.setProperty ("chord.1", "88|0|0|0|0|127|0|0|0|50|0|0|265|3840", nullptr);
+    tree.setProperty ("chord.2", "50|0|0|0|88|0|0|0|0|127|0|0|265|7680", nullptr);
+    tree.setProperty ("chord.3", "0|0|88|0|0|0|0|127|0|0|0|50|265|11520", nullptr);
+    tree.setProperty ("crds", "0,1,2,3", nullptr);
+    tree.setProperty ("selC", 2, nullptr);
+    generate (s, 16.0f, 11);
+    s.settle();
+}
+
 Scenario modeScenario (const char* name, int mode)
 {
     return { juce::String ("sequence-") + name, juce::String ("the Sequence section in ") + name
@@ -70,6 +98,18 @@ std::vector<Scenario> sequenceScenarios()
         modeScenario ("freestyle", 1),
         modeScenario ("trigger", 2),
         modeScenario ("off", 3),
+        { "chord-track", "a 4-bar loop with chords on bars 2, 3 and 4; the chord on bar 3 selected", layOutChords },
+        { "chord-track-bubble", "the mouse over the chord on bar 3: its place \"3 . 1\" in a bubble",
+          [] (Session& s)
+          {
+              layOutChords (s);
+              auto* track = findChordTrack (*s.editor);
+              if (auto* marker = track != nullptr ? track->findMarker (2) : nullptr)
+              {
+                  const auto centre = marker->getLocalBounds().getCentre();
+                  marker->mouseEnter (test::MouseGesture (*marker, *marker, centre).eventAt (centre));
+              }
+          } },
         { "sequence-clips", "800 x 550: clip slots 1, 2, 5 and 8 filled, the others empty and disabled",
           [] (Session& s)
           {

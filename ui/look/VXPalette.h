@@ -34,6 +34,12 @@ inline const juce::Colour drawerPlayHead { 0xff00a1ff };
 
 inline const juce::Colour envelopeBorder { 0xffa1a1a1 };
 
+// The chord track: a marker per chord, the one the note selector edits in the section's accent.
+inline const juce::Colour chordMarker { 0xffa1a1a1 };
+inline const juce::Colour chordMarkerSelected { sequenceAccent };
+inline const juce::Colour chordBubble { background };
+inline const juce::Colour chordBubbleOutline { 0xffa1a1a1 };
+
 // Lists and texts of the preset browser, the save dialog and the side menu.
 inline const juce::Colour browserBackground { 0xff000000 };
 inline const juce::Colour rowSelected { 0xff6c6c6c };  // raised at twice its brightness

@@ -23,7 +23,7 @@ SequenceSection::SequenceSection (Vorlix3AudioProcessor& p, juce::AudioProcessor
       parameters (state),
       exporter (p.getSettings()),
       drawer (state, p),
-      chordTrack (std::make_unique<juce::Component>())
+      chordTrack (state)
 {
     const auto exportMidi = [this] (const vx::Sequence& sequence, const juce::String& name)
     {
@@ -57,8 +57,8 @@ SequenceSection::SequenceSection (Vorlix3AudioProcessor& p, juce::AudioProcessor
     drawer.exportMidi = exportMidi;
     addAndMakeVisible (drawer);
 
-    chordTrack->setComponentID ("chordTrack");
-    addAndMakeVisible (*chordTrack);
+    chordTrack.setComponentID ("chordTrack");
+    addAndMakeVisible (chordTrack);
 
     loopLengthSlider.setComponentID ("loopLength");
     loopLengthSlider.setSliderStyle (juce::Slider::LinearHorizontal);
@@ -121,7 +121,7 @@ void SequenceSection::resized()
     lengthInBars.setBounds (l.lengthInBars);
     loopLengthLabel.setBounds (l.lengthLabel);
     loopLengthSlider.setBounds (l.lengthSlider);
-    chordTrack->setBounds (l.chordTrack);
+    chordTrack.setBounds (l.chordTrack);
     drawer.setBounds (l.drawer);
 }
 

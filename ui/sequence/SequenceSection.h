@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/sequence/ChordPositioner.h"
 #include "ui/sequence/KeyCombo.h"
 #include "ui/sequence/MidiClip.h"
 #include "ui/sequence/MidiExporter.h"
@@ -12,7 +13,7 @@ class Vorlix3AudioProcessor;
 
 /** The Sequence section: everything that acts on the current loop. The eight clip slots with the
     history's Prev and Next, Generate and Regenerate, the song key, the loop length with its
-    snapping to bars, the chord track's place and the sequence drawer. Outside Loop mode the loop
+    snapping to bars, the chord track and the sequence drawer. Outside Loop mode the loop
     cannot be changed from here: the buttons are disabled and the slots locked. */
 class SequenceSection : public juce::Component,
                         private juce::Button::Listener,
@@ -43,6 +44,7 @@ public:
 
     MidiClip& getClip (int slotNumber) { return *clips[(size_t) slotNumber - 1]; }
     SequenceDrawer& getDrawer() noexcept { return drawer; }
+    ChordPositioner& getChordTrack() noexcept { return chordTrack; }
     MidiExporter& getExporter() noexcept { return exporter; }
 
 private:
@@ -58,7 +60,7 @@ private:
     std::array<std::unique_ptr<MidiClip>, MidiClip::numSlots> clips;
     juce::TextButton prevButton { "Prev" }, nextButton { "Next" };
     SequenceDrawer drawer;
-    std::unique_ptr<juce::Component> chordTrack; // an empty place until the chord track fills it
+    ChordPositioner chordTrack;
     juce::Slider loopLengthSlider;
     juce::Label loopLengthLabel;
     juce::ToggleButton lengthInBars { "Length In Bars" };

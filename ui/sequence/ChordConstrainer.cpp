@@ -1,0 +1,26 @@
+#include "ui/sequence/ChordConstrainer.h"
+#include "ui/sequence/ChordPlacement.h"
+
+using namespace vx::chordtrack;
+
+void ChordConstrainer::setTrack (int trackWidth, int trackHeight, int beatCount, std::vector<int> occupiedBeats)
+{
+    width = trackWidth;
+    height = trackHeight;
+    beats = beatCount;
+    occupied = std::move (occupiedBeats);
+}
+
+juce::Rectangle<int> ChordConstrainer::boundsOnBeat() const noexcept
+{
+    return { markerX (currentBeat, width, beats), 0, markerWidth, height };
+}
+
+void ChordConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>&, const juce::Rectangle<int>&,
+                                    bool, bool, bool, bool)
+{
+    if (dragging && beatWidth (width, beats) > 0.0)
+        currentBeat = placeDraggedChord (beatUnderMarker (bounds.getX(), width, beats), currentBeat, occupied, beats);
+
+    bounds = boundsOnBeat();
+}
