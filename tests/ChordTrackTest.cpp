@@ -9,7 +9,6 @@
 
 #include <set>
 
-using namespace vx::chordtrack;
 
 namespace
 {
@@ -25,13 +24,13 @@ TEST (ChordPlacement, TicksAndBeatsOfEachTimeSignature)
 
     for (const auto& c : cases)
     {
-        EXPECT_EQ (startOfBeat (c.beat, c.denominator), c.start) << c.denominator << ", beat " << c.beat;
-        EXPECT_EQ (beatOfStart (c.start, c.denominator), c.beat) << c.denominator << ", start " << c.start;
+        EXPECT_EQ (vx::chordtrack::startOfBeat (c.beat, c.denominator), c.start) << c.denominator << ", beat " << c.beat;
+        EXPECT_EQ (vx::chordtrack::beatOfStart (c.start, c.denominator), c.beat) << c.denominator << ", start " << c.start;
     }
 
-    EXPECT_EQ (beatOfStart (958, 4), 0) << "a start before the beat line lies on the beat before";
-    EXPECT_EQ (beatOfStart (959, 4), 1) << "but not one that truncation left a tick short";
-    EXPECT_EQ (beatOfStart (1000, 4), 1);
+    EXPECT_EQ (vx::chordtrack::beatOfStart (958, 4), 0) << "a start before the beat line lies on the beat before";
+    EXPECT_EQ (vx::chordtrack::beatOfStart (959, 4), 1) << "but not one that truncation left a tick short";
+    EXPECT_EQ (vx::chordtrack::beatOfStart (1000, 4), 1);
 }
 
 TEST (ChordPlacement, NewChordsLandOnAFreeBeatInsideTheTrackOrNowhere)
@@ -62,7 +61,7 @@ TEST (ChordPlacement, NewChordsLandOnAFreeBeatInsideTheTrackOrNowhere)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (placeNewChord (c.wanted, c.occupied, c.beats), c.beat) << c.name;
+        EXPECT_EQ (vx::chordtrack::placeNewChord (c.wanted, c.occupied, c.beats), c.beat) << c.name;
 }
 
 TEST (ChordPlacement, DraggedChordsTakeTheFreeBeatUnderThemOrStay)
@@ -85,7 +84,7 @@ TEST (ChordPlacement, DraggedChordsTakeTheFreeBeatUnderThemOrStay)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (placeDraggedChord (c.under, c.current, c.occupied, c.beats), c.beat) << c.name;
+        EXPECT_EQ (vx::chordtrack::placeDraggedChord (c.under, c.current, c.occupied, c.beats), c.beat) << c.name;
 }
 
 TEST (ChordPlacement, MarkersSitCentredOnTheirBeatLinesAtEveryWidth)
@@ -94,25 +93,25 @@ TEST (ChordPlacement, MarkersSitCentredOnTheirBeatLinesAtEveryWidth)
     {
         for (int beat = 0; beat < beats; ++beat)
         {
-            const auto x = markerX (beat, width, beats);
-            EXPECT_EQ (x, (int) std::floor (beat * (double) width / beats) - markerWidth / 2) << width << "/" << beats;
-            EXPECT_EQ (beatUnderMarker (x, width, beats), beat) << width << " px, " << beats << " beats, beat " << beat;
+            const auto x = vx::chordtrack::markerX (beat, width, beats);
+            EXPECT_EQ (x, (int) std::floor (beat * (double) width / beats) - vx::chordtrack::markerWidth / 2) << width << "/" << beats;
+            EXPECT_EQ (vx::chordtrack::beatUnderMarker (x, width, beats), beat) << width << " px, " << beats << " beats, beat " << beat;
         }
     }
 
-    EXPECT_EQ (beatOfClick (0.6f * 624, 624, 4), 2);
-    EXPECT_EQ (beatOfClick (0.6f * 624, 624, 6), 3);
-    EXPECT_EQ (beatOfClick (0.0f, 624, 4), 0);
-    EXPECT_EQ (beatOfClick (624.0f, 624, 4), 4);
+    EXPECT_EQ (vx::chordtrack::beatOfClick (0.6f * 624, 624, 4), 2);
+    EXPECT_EQ (vx::chordtrack::beatOfClick (0.6f * 624, 624, 6), 3);
+    EXPECT_EQ (vx::chordtrack::beatOfClick (0.0f, 624, 4), 0);
+    EXPECT_EQ (vx::chordtrack::beatOfClick (624.0f, 624, 4), 4);
 }
 
 TEST (ChordPlacement, ATrackWithoutWidthOrBeatsPlacesNothing)
 {
     for (auto [width, beats] : { std::pair { 0, 4 }, { 624, 0 }, { 0, 0 }, { -5, 4 } })
     {
-        EXPECT_EQ (beatWidth (width, beats), 0.0) << width << "/" << beats;
-        EXPECT_EQ (beatUnderMarker (30, width, beats), 0) << width << "/" << beats;
-        EXPECT_EQ (beatOfClick (30.0f, width, beats), 0) << width << "/" << beats;
+        EXPECT_EQ (vx::chordtrack::beatWidth (width, beats), 0.0) << width << "/" << beats;
+        EXPECT_EQ (vx::chordtrack::beatUnderMarker (30, width, beats), 0) << width << "/" << beats;
+        EXPECT_EQ (vx::chordtrack::beatOfClick (30.0f, width, beats), 0) << width << "/" << beats;
     }
 }
 
@@ -127,7 +126,7 @@ TEST (ChordPlacement, BubbleTextsCountBarsAndBeatsFromOne)
                            { 127, 4, "32 . 4" }, { 5, 0, "2 . 2" }, { 2, 1, "3 . 1" } };
 
     for (const auto& c : cases)
-        EXPECT_EQ (positionText (c.beat, c.numerator), c.text) << c.beat << " in " << c.numerator;
+        EXPECT_EQ (vx::chordtrack::positionText (c.beat, c.numerator), c.text) << c.beat << " in " << c.numerator;
 }
 
 //==============================================================================
@@ -252,7 +251,7 @@ protected:
     juce::SharedResourcePointer<vx::ToastBoard> board;
 };
 
-const juce::String noWeights = "0|0|0|0|0|0|0|0|0|0|0|0|1|";
+const juce::String noChordWeights = "0|0|0|0|0|0|0|0|0|0|0|0|1|";
 } // namespace
 
 TEST_F (ChordTrackTest, AStateWithoutAChordListGetsChordZero)
@@ -277,7 +276,7 @@ TEST_F (ChordTrackTest, AChordListWithoutChordZeroIsToldAndChordZeroStillShown)
         // A preset with that list replaces the state.
         board->dismissAll();
         auto loaded = tree().createCopy();
-        loaded.setProperty ("chord.5", noWeights + "1920", nullptr);
+        loaded.setProperty ("chord.5", noChordWeights + "1920", nullptr);
         loaded.setProperty ("crds", ids, nullptr);
         processor.getParameterState().replaceState (loaded);
         settle();
@@ -327,7 +326,7 @@ TEST_F (ChordTrackTest, AddChordStoresTheBeatWhereTheMarkerLands)
         const auto before = tree().createCopy();
         const auto expectedId = track->getNextId();
 
-        const auto id = track->addChordAt (beatOfClick (c.clickFraction * width, width, track->getNumBeats()));
+        const auto id = track->addChordAt (vx::chordtrack::beatOfClick (c.clickFraction * width, width, track->getNumBeats()));
 
         if (c.start < 0)
         {
@@ -339,11 +338,11 @@ TEST_F (ChordTrackTest, AddChordStoresTheBeatWhereTheMarkerLands)
 
         ASSERT_GE (id, expectedId) << c.name;
         EXPECT_FALSE (before.hasProperty ("chord." + juce::String (id))) << c.name << ": a new id has no stored chord";
-        EXPECT_EQ (tree()["chord." + juce::String (id)].toString(), noWeights + juce::String (c.start)) << c.name;
+        EXPECT_EQ (tree()["chord." + juce::String (id)].toString(), noChordWeights + juce::String (c.start)) << c.name;
         EXPECT_EQ (tree()["crds"].toString(), crdsBefore + "," + juce::String (id)) << c.name;
         EXPECT_EQ ((int) tree()["selC"], id) << c.name << ": the new chord is selected";
         EXPECT_EQ (marker (id).getBeat(), c.beat) << c.name;
-        EXPECT_EQ (marker (id).getX(), markerX (c.beat, width, (int) c.beats)) << c.name;
+        EXPECT_EQ (marker (id).getX(), vx::chordtrack::markerX (c.beat, width, (int) c.beats)) << c.name;
         EXPECT_TRUE (marker (id).isSelected()) << c.name;
         expectUsableStarts (c.name);
 
@@ -368,11 +367,11 @@ TEST_F (ChordTrackTest, TheTrackMenuOffersWhatTheLoopAllows)
     // A press at 60 % of the width adds on beat 2 when Add Chord is chosen.
     rightPress (*track, { (int) (0.6 * width), 50 });
     menus.callbacks.back() (ChordPositioner::addChordId);
-    EXPECT_EQ (tree()["chord.2"].toString(), noWeights + "1920");
+    EXPECT_EQ (tree()["chord.2"].toString(), noChordWeights + "1920");
 
     rightPress (*track, { 400, 50 });
     menus.callbacks.back() (ChordPositioner::addChordId);
-    EXPECT_EQ (tree()["chord.3"].toString(), noWeights + "2880");
+    EXPECT_EQ (tree()["chord.3"].toString(), noChordWeights + "2880");
 
     rightPress (*track, { 400, 50 });
     EXPECT_EQ (menus.items.back(), juce::StringArray ({ "Clear All Chords" })) << "as many chords as beats";
@@ -421,10 +420,10 @@ TEST_F (ChordTrackTest, DraggingMovesAChordOnReleaseToTheFreeBeatUnderIt)
     EXPECT_EQ ((int) tree()["selC"], 1) << "pressing selects";
     gesture.dragTo (centreOf (2));
     EXPECT_EQ (m.getBeat(), 2);
-    EXPECT_EQ (m.getX(), markerX (2, width, 4));
-    EXPECT_EQ (tree()["chord.1"].toString(), noWeights + "960") << "not yet released";
+    EXPECT_EQ (m.getX(), vx::chordtrack::markerX (2, width, 4));
+    EXPECT_EQ (tree()["chord.1"].toString(), noChordWeights + "960") << "not yet released";
     gesture.release();
-    EXPECT_EQ (tree()["chord.1"].toString(), noWeights + "1920");
+    EXPECT_EQ (tree()["chord.1"].toString(), noChordWeights + "1920");
     EXPECT_EQ (generatorChords(), (std::vector<std::pair<int, int>> { { 0, 0 }, { 1, 1920 }, { 2, 2880 } }));
 
     struct Case
@@ -444,8 +443,8 @@ TEST_F (ChordTrackTest, DraggingMovesAChordOnReleaseToTheFreeBeatUnderIt)
     for (const auto& c : cases)
     {
         drag (1, c.to);
-        EXPECT_EQ (tree()["chord.1"].toString(), noWeights + juce::String (c.start)) << c.name;
-        EXPECT_EQ (marker (1).getX(), markerX (beatOfStart (c.start, 4), width, 4)) << c.name;
+        EXPECT_EQ (tree()["chord.1"].toString(), noChordWeights + juce::String (c.start)) << c.name;
+        EXPECT_EQ (marker (1).getX(), vx::chordtrack::markerX (vx::chordtrack::beatOfStart (c.start, 4), width, 4)) << c.name;
         expectUsableStarts (c.name);
     }
 
@@ -457,7 +456,7 @@ TEST_F (ChordTrackTest, DraggingMovesAChordOnReleaseToTheFreeBeatUnderIt)
     EXPECT_FALSE (track->moveChord (9, 2)) << "no such chord";
     EXPECT_FALSE (track->moveChord (1, 4)) << "beyond the loop";
     EXPECT_FALSE (track->moveChord (1, 0));
-    EXPECT_EQ (tree()["chord.1"].toString(), noWeights + "960");
+    EXPECT_EQ (tree()["chord.1"].toString(), noChordWeights + "960");
 }
 
 TEST_F (ChordTrackTest, TheMarkerMenuDeletesItsChord)
@@ -513,7 +512,7 @@ TEST_F (ChordTrackTest, AMarkerMenuActsOnItsChordByIdAfterARebuild)
     settle();
     menus.callbacks.back() (DraggableChord::deleteChordId);
     EXPECT_EQ (tree()["crds"].toString(), "0,1") << "the chord is gone: nothing happens";
-    EXPECT_EQ (tree()["chord.1"].toString(), noWeights + "960");
+    EXPECT_EQ (tree()["chord.1"].toString(), noChordWeights + "960");
     EXPECT_EQ (track->getNumMarkers(), 2);
 
     // Open: the track itself goes (the editor closes) before the choice.
@@ -528,14 +527,14 @@ TEST_F (ChordTrackTest, TheTrackFollowsTheStateAndTheLoopLength)
 {
     useSignature (4, 4, 8.0f);
     useChords ({ 1920, 5760 });
-    EXPECT_EQ (marker (1).getX(), markerX (2, width, 8));
-    EXPECT_EQ (marker (2).getX(), markerX (6, width, 8));
+    EXPECT_EQ (marker (1).getX(), vx::chordtrack::markerX (2, width, 8));
+    EXPECT_EQ (marker (2).getX(), vx::chordtrack::markerX (6, width, 8));
 
     set ("looplength", 4.0f);
     settle();
-    EXPECT_EQ (marker (1).getX(), markerX (2, width, 4)) << "the markers are spread over the new loop";
+    EXPECT_EQ (marker (1).getX(), vx::chordtrack::markerX (2, width, 4)) << "the markers are spread over the new loop";
     EXPECT_FALSE (marker (2).isVisible()) << "a chord beyond the loop is not shown";
-    EXPECT_EQ (tree()["chord.2"].toString(), noWeights + "5760") << "nor changed";
+    EXPECT_EQ (tree()["chord.2"].toString(), noChordWeights + "5760") << "nor changed";
 
     set ("looplength", 8.0f);
     settle();
@@ -545,12 +544,12 @@ TEST_F (ChordTrackTest, TheTrackFollowsTheStateAndTheLoopLength)
     useChords ({ 1920, 1920 });
     EXPECT_EQ (marker (1).getBeat(), 2);
     EXPECT_EQ (marker (2).getBeat(), 3);
-    EXPECT_EQ (tree()["chord.2"].toString(), noWeights + "1920");
+    EXPECT_EQ (tree()["chord.2"].toString(), noChordWeights + "1920");
 
     // Chord 2 still starts on beat 2 when chord 1 has left it: no new chord starts there too.
     EXPECT_TRUE (track->moveChord (1, 5));
     EXPECT_EQ (track->addChordAt (2), 3);
-    EXPECT_EQ (tree()["chord.3"].toString(), noWeights + "960");
+    EXPECT_EQ (tree()["chord.3"].toString(), noChordWeights + "960");
     expectUsableStarts ("beside a shared beat");
 
     // Selection made elsewhere shows on the markers.
@@ -575,13 +574,13 @@ TEST_F (ChordTrackTest, ATrackWithoutWidthKeepsItsChordsOnTheirBeats)
     settle();
 
     drag (1, { 300, 50 });
-    EXPECT_EQ (tree()["chord.1"].toString(), noWeights + "1920") << "a drag on a track without width moves nothing";
+    EXPECT_EQ (tree()["chord.1"].toString(), noChordWeights + "1920") << "a drag on a track without width moves nothing";
     EXPECT_EQ (track->addChordAt (5), 2);
-    EXPECT_EQ (tree()["chord.2"].toString(), noWeights + "4800");
+    EXPECT_EQ (tree()["chord.2"].toString(), noChordWeights + "4800");
 
     track->setBounds (0, 40, width, height);
-    EXPECT_EQ (marker (1).getX(), markerX (2, width, 8));
-    EXPECT_EQ (marker (2).getX(), markerX (5, width, 8));
+    EXPECT_EQ (marker (1).getX(), vx::chordtrack::markerX (2, width, 8));
+    EXPECT_EQ (marker (2).getX(), vx::chordtrack::markerX (5, width, 8));
 }
 
 TEST_F (ChordTrackTest, HoveringShowsTheBeatInABubble)

@@ -9,6 +9,8 @@
 #include "host/VXMouse.h"
 #include "ui/Vorlix3AudioProcessorEditor.h"
 #include "ui/envelope/EnvelopeWrapper.h"
+#include "ui/sequence/ChordPositioner.h"
+#include "ui/sequence/DraggableChord.h"
 #include "ui/sequence/SequenceSection.h"
 #include "ui/shell/UndoKeys.h"
 #include "ui/widgets/ParameterSlider.h"
@@ -141,6 +143,9 @@ TEST_F (UndoTest, EveryKindOfEditIsOneStepThatUndoAndRedoReturnByteForByte)
 {
     std::unique_ptr<EnvelopeWrapper> curve;
 
+    int chordId = -1;
+    const auto chords = [this]() -> ChordPositioner& { return section.getChordTrack(); };
+
     const auto dropOn = [] (MidiClip& slot, int note, const juce::String& name)
     { slot.filesDropped ({ midiFileWith (note, name).getFullPathName() }, 0, 0); };
 
@@ -177,6 +182,18 @@ TEST_F (UndoTest, EveryKindOfEditIsOneStepThatUndoAndRedoReturnByteForByte)
         { "loop dropped on the drawer", "Loop drop", nullptr,
           [this] { section.getDrawer().filesDropped ({ midiFileWith (67, "drawer").getFullPathName() }, 10, 10); } },
         { "Regenerate", "Regenerate", nullptr, [this] { section.handleRegenerateResult (12); } },
+        { "chord added", "Chord add", nullptr, [this] { EXPECT_GT (chords().addChordAt (2), 0); } },
+        { "chord moved", "Chord move", [&, this] { chordId = chords().addChordAt (1); },
+          [&, this] { EXPECT_TRUE (chords().moveChord (chordId, 3)); } },
+        { "chord deleted (the selected one)", "Chord delete", [&, this] { chordId = chords().addChordAt (1); },
+          [&, this] { EXPECT_TRUE (chords().deleteChord (chordId)); } },
+        { "all chords cleared", "Clear all chords",
+          [this]
+          {
+              chords().addChordAt (1);
+              chords().addChordAt (3);
+          },
+          [this] { chords().clearAllChords(); } },
         { "preset load", "Preset load",
           [this]
           {
@@ -235,6 +252,47 @@ TEST_F (UndoTest, EveryKindOfEditIsOneStepThatUndoAndRedoReturnByteForByte)
         curve = nullptr;
         editor = nullptr;
     }
+}
+
+TEST_F (UndoTest, UndoingChordEditsPutsTheMarkersAndTheGeneratorsChordsBack)
+{
+    auto& track = section.getChordTrack();
+    const auto chordStarts = [this]
+    {
+        std::vector<std::pair<int, int>> chords;
+        for (auto& c : processor.getNoteCreator().getChords().getChords())
+            chords.push_back ({ c.id, c.start });
+        return chords;
+    };
+
+    const auto id = track.addChordAt (2);
+    ASSERT_GT (id, 0);
+    vx::test::runPendingMessages();
+    const auto withChord = chordStarts();
+    ASSERT_EQ (withChord.size(), 2u);
+
+    ASSERT_TRUE (track.moveChord (id, 5));
+    vx::test::runPendingMessages();
+    ASSERT_TRUE (track.deleteChord (id));
+    vx::test::runPendingMessages();
+    EXPECT_EQ (track.getNumMarkers(), 1);
+
+    history().undo();  // the delete
+    vx::test::runPendingMessages();
+    ASSERT_NE (track.findMarker (id), nullptr) << "the deleted chord's marker is back";
+    EXPECT_EQ (track.findMarker (id)->getPlacedBeat(), 5);
+
+    history().undo();  // the move
+    vx::test::runPendingMessages();
+    ASSERT_NE (track.findMarker (id), nullptr);
+    EXPECT_EQ (track.findMarker (id)->getPlacedBeat(), 2);
+    EXPECT_EQ (chordStarts(), withChord) << "the generator reads the chord where it was added";
+
+    history().undo();  // the add
+    vx::test::runPendingMessages();
+    EXPECT_EQ (track.getNumMarkers(), 1);
+    EXPECT_EQ (track.findMarker (id), nullptr);
+    EXPECT_EQ (chordStarts().size(), 1u);
 }
 
 TEST_F (UndoTest, UndoingARegenerateOrADropPlaysTheLoopThatWasThere)

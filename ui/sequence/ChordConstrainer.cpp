@@ -1,7 +1,6 @@
 #include "ui/sequence/ChordConstrainer.h"
 #include "ui/sequence/ChordPlacement.h"
 
-using namespace vx::chordtrack;
 
 void ChordConstrainer::setTrack (int trackWidth, int trackHeight, int beatCount, std::vector<int> occupiedBeats)
 {
@@ -13,14 +12,14 @@ void ChordConstrainer::setTrack (int trackWidth, int trackHeight, int beatCount,
 
 juce::Rectangle<int> ChordConstrainer::boundsOnBeat() const noexcept
 {
-    return { markerX (currentBeat, width, beats), 0, markerWidth, height };
+    return { vx::chordtrack::markerX (currentBeat, width, beats), 0, vx::chordtrack::markerWidth, height };
 }
 
 void ChordConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>&, const juce::Rectangle<int>&,
                                     bool, bool, bool, bool)
 {
-    if (dragging && beatWidth (width, beats) > 0.0)
-        currentBeat = placeDraggedChord (beatUnderMarker (bounds.getX(), width, beats), currentBeat, occupied, beats);
+    if (dragging && vx::chordtrack::beatWidth (width, beats) > 0.0)
+        currentBeat = vx::chordtrack::placeDraggedChord (vx::chordtrack::beatUnderMarker (bounds.getX(), width, beats), currentBeat, occupied, beats);
 
     bounds = boundsOnBeat();
 }

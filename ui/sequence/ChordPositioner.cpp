@@ -1,20 +1,20 @@
 #include "ui/sequence/ChordPositioner.h"
+#include "core/VXUndoHistory.h"
 #include "engine/VXChords.h"
 #include "ui/sequence/ChordPlacement.h"
 
 #include <algorithm>
 
-using namespace vx::chordtrack;
 
 namespace
 {
-const juce::Identifier chordIdsProperty ("crds"), selectedChordProperty ("selC");
+const juce::Identifier chordListProperty ("crds"), chordSelectionProperty ("selC");
 
-juce::Identifier chordProperty (int id) { return "chord." + juce::String (id); }
+juce::Identifier storedChordProperty (int id) { return "chord." + juce::String (id); }
 
 /** The ids "crds" lists, each once, in their order; tokens that are not plain non-negative decimal
     numbers are skipped. */
-std::vector<int> listedIds (const juce::String& text)
+std::vector<int> listedChordIds (const juce::String& text)
 {
     std::vector<int> ids;
     for (auto& token : juce::StringArray::fromTokens (text, ",", {}))
@@ -80,8 +80,8 @@ std::vector<int> ChordPositioner::occupiedBeats (const DraggableChord* except) c
         taken.push_back (marker->getPlacedBeat());
 
         // A chord shown beside a beat it shares with another still starts there.
-        const auto stored = beatOfStart (marker->getStart(), deno);
-        if (startOfBeat (stored, deno) == marker->getStart())
+        const auto stored = vx::chordtrack::beatOfStart (marker->getStart(), deno);
+        if (vx::chordtrack::startOfBeat (stored, deno) == marker->getStart())
             taken.push_back (stored);
     }
 
@@ -91,21 +91,22 @@ std::vector<int> ChordPositioner::occupiedBeats (const DraggableChord* except) c
 //==============================================================================
 int ChordPositioner::addChordAt (int beat)
 {
-    const auto landing = placeNewChord (beat, occupiedBeats (nullptr), beats);
+    const auto landing = vx::chordtrack::placeNewChord (beat, occupiedBeats (nullptr), beats);
     if (! landing.has_value())
         return -1;
 
+    const vx::UndoTransaction edit (parameters, "Chord add");
     auto& tree = parameters.state;
 
     // An id whose text a state left behind unlisted would be overwritten, and the generator would
     // not hear of a text written unchanged.
-    while (tree.hasProperty (chordProperty (nextId)))
+    while (tree.hasProperty (storedChordProperty (nextId)))
         ++nextId;
 
     const auto id = nextId++;
-    const auto start = startOfBeat (*landing, denominator());
+    const auto start = vx::chordtrack::startOfBeat (*landing, denominator());
 
-    auto ids = juce::StringArray::fromTokens (tree.getProperty (chordIdsProperty, "0").toString(), ",", {});
+    auto ids = juce::StringArray::fromTokens (tree.getProperty (chordListProperty, "0").toString(), ",", {});
     ids.addIfNotAlreadyThere (juce::String (id));
 
     vx::ChordRecord chord;
@@ -113,9 +114,9 @@ int ChordPositioner::addChordAt (int beat)
     chord.updateSum();
     chord.start = start;
 
-    tree.setProperty (chordProperty (id), vx::chordToText (chord), nullptr);
-    tree.setProperty (chordIdsProperty, ids.joinIntoString (","), nullptr);
-    tree.setProperty (selectedChordProperty, id, nullptr);
+    tree.setProperty (storedChordProperty (id), vx::chordToText (chord), nullptr);
+    tree.setProperty (chordListProperty, ids.joinIntoString (","), nullptr);
+    tree.setProperty (chordSelectionProperty, id, nullptr);
 
     addMarker (id, *landing, start);
     applySelection();
@@ -130,7 +131,7 @@ bool ChordPositioner::moveChord (int id, int beat)
         return false;
 
     const auto occupied = occupiedBeats (marker);
-    const auto property = chordProperty (id);
+    const auto property = storedChordProperty (id);
     const bool onFreeBeat = beat >= 1 && beat < beats && std::find (occupied.begin(), occupied.end(), beat) == occupied.end();
 
     if (! onFreeBeat || ! parameters.state.hasProperty (property))
@@ -140,8 +141,9 @@ bool ChordPositioner::moveChord (int id, int beat)
         return false;
     }
 
+    const vx::UndoTransaction edit (parameters, "Chord move");
     auto chord = vx::readChordText (parameters.state.getProperty (property).toString());
-    chord.start = startOfBeat (beat, denominator());
+    chord.start = vx::chordtrack::startOfBeat (beat, denominator());
     marker->place (beat, chord.start);
     parameters.state.setProperty (property, vx::chordToText (chord), nullptr);
     layOut();
@@ -153,6 +155,7 @@ bool ChordPositioner::deleteChord (int id)
     if (id == 0 || findMarker (id) == nullptr)
         return false;
 
+    const vx::UndoTransaction edit (parameters, "Chord delete");
     removeChord (id);
     layOut();
     return true;
@@ -160,6 +163,7 @@ bool ChordPositioner::deleteChord (int id)
 
 void ChordPositioner::clearAllChords()
 {
+    const vx::UndoTransaction edit (parameters, "Clear all chords");
     std::vector<int> ids;
     for (auto* marker : markers)
         if (! marker->isChordZero())
@@ -174,17 +178,17 @@ void ChordPositioner::clearAllChords()
 void ChordPositioner::removeChord (int id)
 {
     auto& tree = parameters.state;
-    auto ids = juce::StringArray::fromTokens (tree.getProperty (chordIdsProperty).toString(), ",", {});
+    auto ids = juce::StringArray::fromTokens (tree.getProperty (chordListProperty).toString(), ",", {});
     ids.removeString (juce::String (id));
-    tree.setProperty (chordIdsProperty, ids.joinIntoString (","), nullptr);
-    tree.removeProperty (chordProperty (id), nullptr);
+    tree.setProperty (chordListProperty, ids.joinIntoString (","), nullptr);
+    tree.removeProperty (storedChordProperty (id), nullptr);
 
     for (int i = markers.size(); --i >= 0;)
         if (markers[i]->getId() == id)
             markers.remove (i);
 
-    if ((int) tree.getProperty (selectedChordProperty, 0) == id)
-        tree.setProperty (selectedChordProperty, 0, nullptr);
+    if ((int) tree.getProperty (chordSelectionProperty, 0) == id)
+        tree.setProperty (chordSelectionProperty, 0, nullptr);
 
     updateConstrainers();
 }
@@ -195,13 +199,13 @@ void ChordPositioner::reloadChords()
     markers.clear();
     auto& tree = parameters.state;
 
-    if (! tree.hasProperty (chordIdsProperty))
+    if (! tree.hasProperty (chordListProperty))
     {
-        tree.setProperty (chordIdsProperty, "0", nullptr);
-        tree.setProperty (selectedChordProperty, 0, nullptr);
+        tree.setProperty (chordListProperty, "0", nullptr);
+        tree.setProperty (chordSelectionProperty, 0, nullptr);
     }
 
-    auto ids = listedIds (tree.getProperty (chordIdsProperty).toString());
+    auto ids = listedChordIds (tree.getProperty (chordListProperty).toString());
 
     // Chord 0 always exists (the generator keeps it whatever the list says), so it is shown anyway.
     if (std::find (ids.begin(), ids.end(), 0) == ids.end())
@@ -219,14 +223,14 @@ void ChordPositioner::reloadChords()
         if (id == 0)
             continue;
 
-        const auto start = vx::readChordText (tree.getProperty (chordProperty (id)).toString()).start;
-        const auto wanted = beatOfStart (start, deno);
+        const auto start = vx::readChordText (tree.getProperty (storedChordProperty (id)).toString()).start;
+        const auto wanted = vx::chordtrack::beatOfStart (start, deno);
         const auto taken = occupiedBeats (nullptr);
         auto beat = wanted;
 
         // Stored chords that share a beat are shown side by side; one beyond the loop stays there, hidden.
         if (wanted < beats && std::find (taken.begin(), taken.end(), wanted) != taken.end())
-            beat = placeNewChord (wanted, taken, beats).value_or (wanted);
+            beat = vx::chordtrack::placeNewChord (wanted, taken, beats).value_or (wanted);
 
         addMarker (id, beat, start);
     }
@@ -265,14 +269,14 @@ DraggableChord& ChordPositioner::addMarker (int id, int beat, int start)
 
 void ChordPositioner::applySelection()
 {
-    const auto selected = (int) parameters.state.getProperty (selectedChordProperty, 0);
+    const auto selected = (int) parameters.state.getProperty (chordSelectionProperty, 0);
     for (auto* marker : markers)
         marker->setSelected (marker->getId() == selected);
 }
 
 bool ChordPositioner::markersMatchTree() const
 {
-    auto ids = listedIds (parameters.state.getProperty (chordIdsProperty).toString());
+    auto ids = listedChordIds (parameters.state.getProperty (chordListProperty).toString());
     ids.erase (std::remove (ids.begin(), ids.end(), 0), ids.end());
 
     if (markers.size() != (int) ids.size() + 1)
@@ -281,7 +285,7 @@ bool ChordPositioner::markersMatchTree() const
     for (size_t i = 0; i < ids.size(); ++i)
     {
         const auto* marker = markers[(int) i + 1];
-        const auto stored = vx::readChordText (parameters.state.getProperty (chordProperty (ids[i])).toString());
+        const auto stored = vx::readChordText (parameters.state.getProperty (storedChordProperty (ids[i])).toString());
         if (marker->getId() != ids[i] || marker->getStart() != stored.start)
             return false;
     }
@@ -308,7 +312,7 @@ void ChordPositioner::layOut()
     {
         if (marker->isChordZero())
         {
-            marker->setBounds (-markerWidth / 2, 0, markerWidth, getHeight());
+            marker->setBounds (-vx::chordtrack::markerWidth / 2, 0, vx::chordtrack::markerWidth, getHeight());
             continue;
         }
 
@@ -331,7 +335,7 @@ juce::PopupMenu ChordPositioner::buildTrackMenu (bool withReload) const
 {
     juce::PopupMenu menu;
 
-    if (markers.size() < beats && placeNewChord (1, occupiedBeats (nullptr), beats).has_value())
+    if (markers.size() < beats && vx::chordtrack::placeNewChord (1, occupiedBeats (nullptr), beats).has_value())
         menu.addItem (addChordId, "Add Chord");
 
     menu.addItem (clearAllId, "Clear All Chords");
@@ -350,7 +354,7 @@ void ChordPositioner::handleTrackMenuResult (int itemId, int beat)
         case clearAllId: clearAllChords(); break;
         case reloadId:
             reloadChords();
-            parameters.state.setProperty (selectedChordProperty, 0, nullptr);
+            parameters.state.setProperty (chordSelectionProperty, 0, nullptr);
             break;
         default: break;
     }
@@ -367,7 +371,7 @@ void ChordPositioner::mouseDown (const juce::MouseEvent& e)
     if (! e.mods.isPopupMenu())
         return;
 
-    const auto beat = beatOfClick (e.position.x, getWidth(), beats);
+    const auto beat = vx::chordtrack::beatOfClick (e.position.x, getWidth(), beats);
     showMenu (buildTrackMenu (e.mods.isShiftDown()),
               [safe = juce::Component::SafePointer<ChordPositioner> (this), beat] (int result)
               {
@@ -392,7 +396,7 @@ void ChordPositioner::valueTreePropertyChanged (juce::ValueTree& tree, const juc
     const auto name = property.toString();
     if (property == juce::Identifier ("deno"))
         rebuildRequested = true;
-    else if (property != chordIdsProperty && property != selectedChordProperty && ! name.startsWith ("chord."))
+    else if (property != chordListProperty && property != chordSelectionProperty && ! name.startsWith ("chord."))
         return;
 
     triggerAsyncUpdate();
