@@ -182,18 +182,18 @@ TEST_F (UndoTest, EveryKindOfEditIsOneStepThatUndoAndRedoReturnByteForByte)
         { "loop dropped on the drawer", "Loop drop", nullptr,
           [this] { section.getDrawer().filesDropped ({ midiFileWith (67, "drawer").getFullPathName() }, 10, 10); } },
         { "Regenerate", "Regenerate", nullptr, [this] { section.handleRegenerateResult (12); } },
-        { "chord added", "Chord add", nullptr, [this] { EXPECT_GT (chords().addChordAt (2), 0); } },
+        { "chord added", "Chord add", nullptr, [&] { EXPECT_GT (chords().addChordAt (2), 0); } },
         { "chord moved", "Chord move", [&, this] { chordId = chords().addChordAt (1); },
           [&, this] { EXPECT_TRUE (chords().moveChord (chordId, 3)); } },
         { "chord deleted (the selected one)", "Chord delete", [&, this] { chordId = chords().addChordAt (1); },
           [&, this] { EXPECT_TRUE (chords().deleteChord (chordId)); } },
         { "all chords cleared", "Clear all chords",
-          [this]
+          [&]
           {
               chords().addChordAt (1);
               chords().addChordAt (3);
           },
-          [this] { chords().clearAllChords(); } },
+          [&] { chords().clearAllChords(); } },
         { "preset load", "Preset load",
           [this]
           {
@@ -271,7 +271,7 @@ TEST_F (UndoTest, UndoingChordEditsPutsTheMarkersAndTheGeneratorsChordsBack)
     const auto withChord = chordStarts();
     ASSERT_EQ (withChord.size(), 2u);
 
-    ASSERT_TRUE (track.moveChord (id, 5));
+    ASSERT_TRUE (track.moveChord (id, 3)) << "the loop has " << track.getNumBeats() << " beats";
     vx::test::runPendingMessages();
     ASSERT_TRUE (track.deleteChord (id));
     vx::test::runPendingMessages();
@@ -280,7 +280,7 @@ TEST_F (UndoTest, UndoingChordEditsPutsTheMarkersAndTheGeneratorsChordsBack)
     history().undo();  // the delete
     vx::test::runPendingMessages();
     ASSERT_NE (track.findMarker (id), nullptr) << "the deleted chord's marker is back";
-    EXPECT_EQ (track.findMarker (id)->getPlacedBeat(), 5);
+    EXPECT_EQ (track.findMarker (id)->getPlacedBeat(), 3);
 
     history().undo();  // the move
     vx::test::runPendingMessages();
