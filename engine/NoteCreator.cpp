@@ -258,7 +258,12 @@ void NoteCreator::pitchClassChanged (int pitchClass, int weight)
 
 void NoteCreator::applyPendingLegatoPulls()
 {
-    const std::lock_guard<std::mutex> hold (legatoPullLock);
+    // Callers may hold a parameter's listener lock (a gesture starting an undo step), while a restore
+    // on a host thread holds this lock and sets parameters: waiting here could deadlock. A restore
+    // drops the pending pulls anyway, so there is nothing to apply while it runs.
+    const std::unique_lock<std::mutex> hold (legatoPullLock, std::try_to_lock);
+    if (! hold.owns_lock())
+        return;
 
     for (size_t bound = 0; bound < 2; ++bound)
     {

@@ -295,6 +295,29 @@ TEST_F (UndoTest, UndoingChordEditsPutsTheMarkersAndTheGeneratorsChordsBack)
     EXPECT_EQ (chordStarts().size(), 1u);
 }
 
+TEST_F (UndoTest, AGestureDuringAHostThreadsRestoreNeverWaitsForTheRestore)
+{
+    // The restore holds the legato pulls while it sets parameters; a gesture's undo step settles the
+    // pulls from inside the parameter's listener lock, so waiting for the restore could deadlock.
+    juce::WaitableEvent restoring, gestureDone;
+    std::atomic<bool> restoreEnded { false };
+    std::thread restore ([&]
+    {
+        auto hold = processor.getNoteCreator().holdLegatoPullsForRestore();
+        restoring.signal();
+        gestureDone.wait (5000);
+        restoreEnded = true;
+    });
+
+    restoring.wait();
+    dragSlider ("l.q", 60);
+    EXPECT_FALSE (restoreEnded.load()) << "the gesture waited for the restore";
+    gestureDone.signal();
+    restore.join();
+
+    EXPECT_EQ (history().getNumSteps(), 1);
+}
+
 TEST_F (UndoTest, UndoingARegenerateOrADropPlaysTheLoopThatWasThere)
 {
     const auto loopBefore = vx::sequenceToText (processor.getCurrentSequence());
