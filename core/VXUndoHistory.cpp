@@ -158,11 +158,23 @@ void UndoHistory::endEdit()
 
 void UndoHistory::open (const juce::String& name, Scope scope)
 {
+    edit = {};
+    edit.name = name;
+
+    // A gesture opens its edit inside its parameter's listener lock, which a restore on a host thread
+    // takes (through the parameters it sets) while it holds the restore lock: waiting for the restore
+    // here could deadlock. The restore would drop the edit anyway.
+    juce::CriticalSection unshared;
+    const juce::ScopedTryLock noRestoreRunning (hooks.restoreLock != nullptr ? *hooks.restoreLock : unshared);
+    if (! noRestoreRunning.isLocked())
+    {
+        edit.abandoned = true;
+        return;
+    }
+
     // Pulls and writes the engine still owes belong to what came before.
     settle();
 
-    edit = {};
-    edit.name = name;
     edit.wholeState = scope == Scope::wholeState && hooks.captureWholeState != nullptr;
     edit.parameterTouched.assign (parameterList.size(), false);
 

@@ -63,6 +63,9 @@ public:
 
         std::function<WholeState()> captureWholeState;
         std::function<void (const WholeState&)> restoreWholeState;
+
+        /** Held by a restore for as long as it replaces the tree and sets the parameters. */
+        juce::CriticalSection* restoreLock = nullptr;
     };
 
     UndoHistory (juce::AudioProcessorValueTreeState& parameters, Hooks hooks);

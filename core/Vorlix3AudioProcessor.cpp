@@ -362,7 +362,8 @@ vx::UndoHistory::Hooks Vorlix3AudioProcessor::undoHooks()
                  noteCreator.flushPendingChordEdits();
              },
              [this] { return captureWholeState(); },
-             [this] (const vx::UndoHistory::WholeState& state) { restoreWholeState (state); } };
+             [this] (const vx::UndoHistory::WholeState& state) { restoreWholeState (state); },
+             &restoreLock };
 }
 
 vx::UndoHistory::WholeState Vorlix3AudioProcessor::captureWholeState()
