@@ -160,6 +160,7 @@ void UndoHistory::open (const juce::String& name, Scope scope)
 {
     edit = {};
     edit.name = name;
+    edit.parameterTouched.assign (parameterList.size(), false);
 
     // A gesture opens its edit inside its parameter's listener lock, which a restore on a host thread
     // takes (through the parameters it sets) while it holds the restore lock: waiting for the restore
@@ -176,7 +177,6 @@ void UndoHistory::open (const juce::String& name, Scope scope)
     settle();
 
     edit.wholeState = scope == Scope::wholeState && hooks.captureWholeState != nullptr;
-    edit.parameterTouched.assign (parameterList.size(), false);
 
     if (edit.wholeState)
         edit.wholeBefore = hooks.captureWholeState();

@@ -318,6 +318,36 @@ TEST_F (UndoTest, AGestureDuringAHostThreadsRestoreNeverWaitsForTheRestore)
     EXPECT_EQ (history().getNumSteps(), 1);
 }
 
+TEST_F (UndoTest, AGestureWhileARestoreHoldsTheRestoreLockRecordsNothingAndNeverWaits)
+{
+    // A history of its own whose restore lock another thread holds, as a host thread's restore does.
+    juce::CriticalSection restoreLock;
+    vx::UndoHistory::Hooks hooks;
+    hooks.restoreLock = &restoreLock;
+    vx::UndoHistory gated (state(), hooks);
+
+    juce::WaitableEvent restoring, gestureDone;
+    std::atomic<bool> restoreEnded { false };
+    std::thread restore ([&]
+    {
+        const juce::ScopedLock hold (restoreLock);
+        restoring.signal();
+        gestureDone.wait (5000);
+        restoreEnded = true;
+    });
+
+    restoring.wait();
+    dragSlider ("l.q", 60);
+    EXPECT_FALSE (restoreEnded.load()) << "the gesture waited for the restore";
+    EXPECT_EQ (gated.getNumSteps(), 0) << "an edit begun during a restore is dropped";
+    EXPECT_EQ (history().getNumSteps(), 1) << "the processor's own history, which no restore holds, records it";
+    gestureDone.signal();
+    restore.join();
+
+    dragSlider ("l.q", 30);
+    EXPECT_EQ (gated.getNumSteps(), 1) << "once the restore is over, gestures are recorded again";
+}
+
 TEST_F (UndoTest, UndoingARegenerateOrADropPlaysTheLoopThatWasThere)
 {
     const auto loopBefore = vx::sequenceToText (processor.getCurrentSequence());
