@@ -93,7 +93,6 @@ set(VX3_PRODUCT_SOURCES
     ui/shell/TransportBar.cpp
     ui/shell/ShortcutFocus.cpp
     ui/shell/KeyShortcuts.cpp
-    ui/shell/UndoKeys.cpp
     ui/sequence/ChordConstrainer.cpp
     ui/sequence/ChordPlacement.cpp
     ui/sequence/ChordPositioner.cpp

@@ -12,7 +12,7 @@
 #include "ui/sequence/ChordPositioner.h"
 #include "ui/sequence/DraggableChord.h"
 #include "ui/sequence/SequenceSection.h"
-#include "ui/shell/UndoKeys.h"
+#include "ui/shell/KeyShortcuts.h"
 #include "ui/widgets/ParameterSlider.h"
 
 #include <gtest/gtest.h>
@@ -748,21 +748,21 @@ TEST_F (UndoTest, TheHistoryOutlivesTheEditor)
 
 TEST (UndoKeysTest, OnlyTheUndoKeysAreTaken)
 {
-    using vx::undoKeys::Action;
+    using Keys = vx::KeyShortcuts;
     const auto command = juce::ModifierKeys::commandModifier;
     const auto shift = juce::ModifierKeys::shiftModifier;
 
-    const std::pair<juce::KeyPress, Action> cases[] = {
-        { juce::KeyPress ('z', command, 0), Action::undo },
-        { juce::KeyPress ('Z', command, 0), Action::undo },
-        { juce::KeyPress ('z', command | shift, 0), Action::redo },
-        { juce::KeyPress ('y', command, 0), Action::redo },
-        { juce::KeyPress ('z', {}, 'z'), Action::none },
-        { juce::KeyPress ('y', command | shift, 0), Action::none },
-        { juce::KeyPress ('z', juce::ModifierKeys::altModifier, 0), Action::none },
-        { juce::KeyPress ('s', command, 0), Action::none },
+    const std::pair<juce::KeyPress, juce::String> cases[] = {
+        { juce::KeyPress ('z', command, 0), Keys::undo },
+        { juce::KeyPress ('Z', command, 0), Keys::undo },
+        { juce::KeyPress ('z', command | shift, 0), Keys::redo },
+        { juce::KeyPress ('y', command, 0), Keys::redo },
+        { juce::KeyPress ('z', {}, 'z'), {} },
+        { juce::KeyPress ('y', command | shift, 0), {} },
+        { juce::KeyPress ('z', juce::ModifierKeys::altModifier, 0), {} },
+        { juce::KeyPress ('s', command, 0), Keys::save },
     };
 
     for (auto& [key, expected] : cases)
-        EXPECT_EQ (vx::undoKeys::actionFor (key), expected) << key.getTextDescription();
+        EXPECT_EQ (Keys::actionFor (key), expected) << key.getTextDescription();
 }

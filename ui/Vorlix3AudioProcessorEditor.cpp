@@ -1,7 +1,6 @@
 #include "ui/Vorlix3AudioProcessorEditor.h"
 #include "core/Vorlix3AudioProcessor.h"
 #include "ui/look/VXPalette.h"
-#include "ui/shell/UndoKeys.h"
 
 #include <cmath>
 
@@ -51,6 +50,10 @@ void Vorlix3AudioProcessorEditor::bindShortcuts()
     shortcuts.bind (Keys::save, [this] { shell->save(); });
     shortcuts.bind (Keys::saveAs, [this] { shell->openSaveDialog(); });
 
+    // Taken even when there is nothing to undo: the key is not passed on to the host.
+    shortcuts.bind (Keys::undo, [this] { processor.getUndoHistory().undo(); });
+    shortcuts.bind (Keys::redo, [this] { processor.getUndoHistory().redo(); });
+
     if (transportBar != nullptr)
         shortcuts.bind (Keys::playStop, [this] { transportBar->togglePlaying(); });
 }
@@ -87,8 +90,5 @@ void Vorlix3AudioProcessorEditor::paint (juce::Graphics& g)
 
 bool Vorlix3AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    if (vx::undoKeys::handle (key, processor.getUndoHistory()))
-        return true;
-
     return shortcuts.handle (key, juce::Component::getCurrentlyFocusedComponent());
 }

@@ -17,6 +17,9 @@ const std::vector<KeyShortcuts::Key>& KeyShortcuts::keys()
         { save, juce::KeyPress ('s', command, 0), "Save the preset" },
         { saveAs, juce::KeyPress ('s', command | shift, 0), "Save the state as a new preset (Save As)" },
         { playStop, juce::KeyPress (juce::KeyPress::spaceKey), "Play and stop (Standalone app)" },
+        { undo, juce::KeyPress ('z', command, 0), "Undo the last edit" },
+        { redo, juce::KeyPress ('z', command | shift, 0), "Redo the last edit undone" },
+        { redo, juce::KeyPress ('y', command, 0), "Redo the last edit undone" },
     };
     return all;
 }
@@ -38,6 +41,15 @@ juce::String KeyShortcuts::describe (const juce::KeyPress& key)
     else                                       text << juce::String::charToString ((juce::juce_wchar) code).toUpperCase();
 
     return text;
+}
+
+juce::String KeyShortcuts::actionFor (const juce::KeyPress& key)
+{
+    for (const auto& k : keys())
+        if (k.key == key)
+            return k.action;
+
+    return {};
 }
 
 juce::String KeyShortcuts::keyOf (const juce::String& action)
@@ -70,18 +82,11 @@ bool KeyShortcuts::handle (const juce::KeyPress& key, const juce::Component* foc
     if (isTyping (focused))
         return false;
 
-    for (const auto& k : keys())
-    {
-        if (k.key != key)
-            continue;
+    const auto found = bound.find (actionFor (key));
+    if (found == bound.end() || found->second == nullptr)
+        return false;
 
-        if (auto found = bound.find (k.action); found != bound.end() && found->second != nullptr)
-        {
-            found->second();
-            return true;
-        }
-    }
-
-    return false;
+    found->second();
+    return true;
 }
 } // namespace vx

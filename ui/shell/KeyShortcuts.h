@@ -21,6 +21,8 @@ public:
     static constexpr const char* save = "save";
     static constexpr const char* saveAs = "saveAs";
     static constexpr const char* playStop = "playStop";
+    static constexpr const char* undo = "undo";
+    static constexpr const char* redo = "redo";
 
     struct Key
     {
@@ -35,7 +37,10 @@ public:
     /** A key as tooltips and the manual show it: "G", "Left", "Ctrl+Shift+S". */
     static juce::String describe (const juce::KeyPress&);
 
-    /** The described key of an action; empty when it has none. */
+    /** The action of a key; empty when it has none. */
+    static juce::String actionFor (const juce::KeyPress&);
+
+    /** The described key of an action (its first, when it has several); empty when it has none. */
     static juce::String keyOf (const juce::String& action);
 
     /** A control's tooltip with its action's key after it: "Create a new loop. (G)". */
