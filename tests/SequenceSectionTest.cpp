@@ -658,6 +658,21 @@ TEST_F (SequenceSectionTest, ExportsDragsAndClipsHoldExactlyTheLoopThatPlaysWith
     auto sortedExpected = expectedNotes;
     std::sort (sortedExpected.begin(), sortedExpected.end());
     EXPECT_EQ (played, sortedExpected);
+
+    // The exported loop dropped back on the drawer plays the same notes, and its tempo and time
+    // signature are no messages for the host.
+    drawer().filesDropped ({ loopExport.getFullPathName() }, 10, 10);
+    host.clearEvents();
+    host.transport.setPpqPosition (0.0);
+    host.processQuarters (23.0);
+    int metaEvents = 0, noteOns = 0;
+    for (const auto& e : host.getEvents())
+    {
+        metaEvents += e.message.isMetaEvent() ? 1 : 0;
+        noteOns += e.message.isNoteOn() ? 1 : 0;
+    }
+    EXPECT_EQ (metaEvents, 0);
+    EXPECT_GE (noteOns, (int) expectedNotes.size());
 }
 
 TEST_F (SequenceSectionTest, ThePlayHeadFollowsThePlayerAndTheModePictureFollowsTheMode)
