@@ -18,6 +18,13 @@ std::optional<Sequence> MidiFiles::read (const void* data, size_t size)
         return std::nullopt;
 
     auto sequence = copySequence (*file.getTrack (0));
+
+    // A loop plays on channel 1, and the notes it still sounds are ended there (on a stop, a jump,
+    // a new loop): a note of the file's own channel would be left sounding.
+    for (auto* holder : sequence)
+        if (auto& m = holder->message; m.getChannel() > 1)
+            m.setChannel (1);
+
     matchNotePairs (sequence);
     const auto timeFormat = file.getTimeFormat();
 

@@ -13,8 +13,9 @@ struct MidiFiles
     static constexpr juce::int64 maxFileBytes = 16 * 1024 * 1024;
 
     /** The first track of a MIDI file, its times converted to 960 ticks per quarter note (SMPTE
-        times are kept as they are). Events are otherwise untouched. Nothing when the data is not a
-        MIDI file, has no track, or the file is larger than maxFileBytes. */
+        times are kept as they are) and its channel events moved to channel 1, the loop's. Events
+        are otherwise untouched. Nothing when the data is not a MIDI file, has no track, or the
+        file is larger than maxFileBytes. */
     static std::optional<Sequence> read (const juce::File& file);
     static std::optional<Sequence> read (const void* data, size_t size);
 

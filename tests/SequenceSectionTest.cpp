@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 
 namespace
@@ -407,6 +408,46 @@ TEST_F (SequenceSectionTest, AMidiFileDroppedOnTheDrawerBecomesTheLoopAndPlays)
     section.update();
     click ("prev");
     EXPECT_EQ (currentText(), vx::sequenceToText (loopOf ({ 40 })));
+}
+
+TEST_F (SequenceSectionTest, NotesOfADroppedFileOnOtherChannelsEndWhenThePlayStops)
+{
+    // A file from elsewhere with notes on channels 2 and 10, held over a stop of the transport.
+    vx::Sequence track;
+    track.addEvent (juce::MidiMessage::noteOn (2, 62, (juce::uint8) 100), 0.0);
+    track.addEvent (juce::MidiMessage::noteOn (10, 36, (juce::uint8) 100), 0.0);
+    track.addEvent (juce::MidiMessage::noteOff (2, 62), 3000.0);
+    track.addEvent (juce::MidiMessage::noteOff (10, 36), 3000.0);
+    track.updateMatchedPairs();
+    const auto file = vx::test::writeTo ("other channels.mid", vx::test::midiFile ({ track }, 960));
+    drawer().filesDropped ({ file.getFullPathName() }, 10, 10);
+
+    host.clearEvents();
+    host.transport.setPpqPosition (0.0);
+    host.transport.play();
+    host.processQuarters (1.0);
+    host.transport.stop();
+    host.processBlock();
+
+    std::map<std::pair<int, int>, int> sounding;
+    int notes = 0;
+    for (const auto& e : host.getEvents())
+    {
+        const auto key = std::make_pair (e.message.getChannel(), e.message.getNoteNumber());
+        if (e.message.isNoteOn())
+        {
+            ++sounding[key];
+            ++notes;
+        }
+        else if (e.message.isNoteOff())
+        {
+            --sounding[key];
+        }
+    }
+
+    EXPECT_EQ (notes, 2);
+    for (const auto& [key, count] : sounding)
+        EXPECT_EQ (count, 0) << "note " << key.second << " on channel " << key.first << " left sounding";
 }
 
 TEST_F (SequenceSectionTest, TheDrawerTakesExactlyOneMidiFileAndOnlyInLoopMode)
