@@ -14,7 +14,7 @@ juce::StringArray DesktopOpener::commandFor (const juce::File& target, const juc
     return { program, target.getFullPathName() };
 }
 
-juce::File DesktopOpener::findProgram (const juce::String& program)
+juce::File DesktopOpener::findProgram (const juce::String& program, const juce::String& searchPath)
 {
     if (program.isEmpty())
         return {};
@@ -25,9 +25,7 @@ juce::File DesktopOpener::findProgram (const juce::String& program)
         return file.existsAsFile() && ::access (file.getFullPathName().toRawUTF8(), X_OK) == 0 ? file : juce::File();
     }
 
-    const auto path = juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {});
-
-    for (const auto& folder : path)
+    for (const auto& folder : juce::StringArray::fromTokens (searchPath, ":", {}))
     {
         if (! juce::File::isAbsolutePath (folder))
             continue;

@@ -16,8 +16,10 @@ struct DesktopOpener
     static juce::StringArray commandFor (const juce::File& target, const juce::String& program = defaultProgram);
 
     /** The program's executable: a path as given when it holds a "/", otherwise the first
-        executable file of that name in $PATH; an invalid File when there is none. */
-    static juce::File findProgram (const juce::String& program);
+        executable file of that name in the absolute folders of searchPath (a relative one would
+        run whatever lies in the host's working folder); an invalid File when there is none. */
+    static juce::File findProgram (const juce::String& program,
+                                   const juce::String& searchPath = juce::SystemStats::getEnvironmentVariable ("PATH", {}));
 
     /** Starts the opener; false when the program is not there or could not be started. */
     static bool open (const juce::File& target, const juce::String& program = defaultProgram);

@@ -3,8 +3,9 @@
 # and runs them: any report fails.
 #
 #   VX3_SANITIZER=address (the default): AddressSanitizer and UndefinedBehaviorSanitizer, into
-#     ./build-sanitize, the unit tests and the plug-in checks. The LV2-in-jalv integration tests are
-#     left out: a sanitized plug-in cannot load into an unsanitized host.
+#     ./build-sanitize, the unit tests and the plug-in checks; memory left unreachable at the end of
+#     a process is reported as a leak (VX3_DETECT_LEAKS=0 leaves leaks out). The LV2-in-jalv
+#     integration tests are left out: a sanitized plug-in cannot load into an unsanitized host.
 #   VX3_SANITIZER=thread: ThreadSanitizer, into ./build-tsan, the unit tests (scripts/test-tsan.sh).
 #
 # Arguments go to ctest.
@@ -23,7 +24,7 @@ if [ "${VX3_SANITIZER:-address}" = "thread" ]; then
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
 else
     tree=build-sanitize sanitize=address,undefined targets=(vx3_tests vorlix3-plugincheck) skip='Integration'
-    export ASAN_OPTIONS="detect_leaks=${VX3_DETECT_LEAKS:-0}:abort_on_error=1:detect_stack_use_after_return=0:suppressions=$supp/asan.supp"
+    export ASAN_OPTIONS="detect_leaks=${VX3_DETECT_LEAKS:-1}:abort_on_error=1:detect_stack_use_after_return=0:suppressions=$supp/asan.supp"
     export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
 fi

@@ -61,3 +61,51 @@ TEST (DesktopOpener, AMissingProgramIsReportedAsAFailure)
     EXPECT_FALSE (vx::DesktopOpener::open (juce::File ("/tmp"), "/nonexistent/opener"));
     EXPECT_FALSE (vx::DesktopOpener::findProgram ("sh").getFullPathName().isEmpty()) << "found on PATH";
 }
+
+// A folder on PATH that is not absolute names a place relative to the host's working folder, which
+// anyone may have filled: a program found there would run when the user opens the manual.
+TEST (DesktopOpener, OnlyAbsoluteFoldersOfThePathAreSearched)
+{
+    const juce::String program ("vx3-path-test-opener");
+    const auto workingFolder = juce::File::getCurrentWorkingDirectory();
+    const auto relativeFolder = workingFolder.getChildFile ("vx3-relative-bin");
+    const auto absoluteFolder = vx::test::testRoot().getChildFile ("opener-path/bin");
+    const auto notExecutableFolder = vx::test::testRoot().getChildFile ("opener-path/not-executable");
+
+    const auto place = [&program] (const juce::File& folder, bool executable)
+    {
+        EXPECT_TRUE (folder.createDirectory());
+        const auto file = folder.getChildFile (program);
+        EXPECT_TRUE (file.replaceWithText ("#!/bin/sh\nexit 0\n", false, false, "\n"));
+        EXPECT_TRUE (file.setExecutePermission (executable));
+        return file;
+    };
+
+    const auto inWorkingFolder = place (workingFolder, true);
+    place (relativeFolder, true);
+    place (notExecutableFolder, false);
+    const auto onPath = place (absoluteFolder, true);
+    const auto absolute = absoluteFolder.getFullPathName();
+
+    const struct
+    {
+        juce::String path;
+        juce::File expected;
+    } rows[] = {
+        { ".", {} },
+        { "./", {} },
+        { "vx3-relative-bin", {} },
+        { "/vx3-no-such-folder", {} },
+        { ":" + absolute, onPath },  // an empty entry is the working folder to a shell
+        { ".:vx3-relative-bin:" + absolute, onPath },
+        { notExecutableFolder.getFullPathName() + ":" + absolute, onPath },
+        { absolute, onPath },
+    };
+
+    for (const auto& row : rows)
+        EXPECT_EQ (vx::DesktopOpener::findProgram (program, row.path).getFullPathName(), row.expected.getFullPathName()) << "PATH=" << row.path;
+
+    inWorkingFolder.deleteFile();
+    relativeFolder.deleteRecursively();
+    absoluteFolder.getParentDirectory().deleteRecursively();
+}

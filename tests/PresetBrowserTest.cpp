@@ -163,6 +163,22 @@ TEST_F (PresetBrowserTest, SwitchingFoldersLoadsNothingEvenWhenAUserPresetHasThe
     EXPECT_TRUE (b.getPendingFile().isEmpty());
 }
 
+TEST_F (PresetBrowserTest, AUserPresetNamedLikeTheCurrentFactoryPresetLoadsItsOwnFile)
+{
+    ASSERT_TRUE (presets().current().isFactory);
+    const auto userInit = writeUserPreset ("Init.vx3pre", "Init", "the user's own");
+    auto& b = openBrowser();
+    folders().selectRow (0);
+
+    presetRows().selectRow (rowOf ("Init"));
+    EXPECT_EQ (b.getPendingFile(), userInit.getFullPathName());
+
+    b.loadPending();
+    vx::test::runPendingMessages();
+    EXPECT_EQ (presets().current().file, userInit.getFullPathName());
+    EXPECT_EQ (presets().current().description, "the user's own");
+}
+
 TEST_F (PresetBrowserTest, ClickingTheCurrentPresetLoadsNothing)
 {
     auto& b = openBrowser();

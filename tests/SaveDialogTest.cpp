@@ -123,27 +123,37 @@ TEST_F (SaveDialogTest, TheNameIsTrimmedAndNoNameLeavesTheUserFolder)
 
 TEST_F (SaveDialogTest, AUserPresetOfTheSameNameIsReplacedOnlyWhenTheUserAgrees)
 {
-    const auto file = writeUserPreset ("Mine.vx3pre", "Mine", "first");
-    const auto before = file.loadFileAsString();
+    // The question is asked about the name that is saved: blanks around it change nothing.
+    const char* const typedNames[] = { "Mine", " Mine ", "\tMine  " };
 
-    type ("Mine", "second");
-    clickSave();
-    ASSERT_NE (alert(), nullptr);
-    EXPECT_EQ (alert()->getTitle(), "Replace Preset");
-    EXPECT_TRUE (alert()->getMessage().contains ("Mine"));
-    EXPECT_EQ (file.loadFileAsString(), before) << "nothing is written before the answer";
+    int row = 0;
+    for (auto typed : typedNames)
+    {
+        SCOPED_TRACE ("name \"" + std::string (typed) + "\"");
+        const auto file = writeUserPreset ("Mine.vx3pre", "Mine", "first");
+        const auto before = file.loadFileAsString();
+        dialog->open();
 
-    answer ("Cancel");
-    EXPECT_EQ (file.loadFileAsString(), before);
-    EXPECT_TRUE (dialog->isVisible());
-    EXPECT_EQ (field ("name").getText(), "Mine");
+        type (typed, "second");
+        clickSave();
+        ASSERT_NE (alert(), nullptr);
+        EXPECT_EQ (alert()->getTitle(), "Replace Preset");
+        EXPECT_TRUE (alert()->getMessage().contains ("\"Mine\"")) << alert()->getMessage();
+        EXPECT_EQ (file.loadFileAsString(), before) << "nothing is written before the answer";
 
-    clickSave();
-    answer ("Replace");
-    EXPECT_TRUE (file.loadFileAsString().contains ("second"));
-    EXPECT_EQ (userFiles(), 1);
-    EXPECT_FALSE (dialog->isVisible());
-    EXPECT_EQ (closed, 1);
+        answer ("Cancel");
+        EXPECT_EQ (file.loadFileAsString(), before);
+        EXPECT_TRUE (dialog->isVisible());
+        EXPECT_EQ (field ("name").getText(), typed);
+
+        clickSave();
+        answer ("Replace");
+        EXPECT_TRUE (file.loadFileAsString().contains ("second"));
+        EXPECT_EQ (userFiles(), 1);
+        EXPECT_EQ (presets().current().name, "Mine");
+        EXPECT_FALSE (dialog->isVisible());
+        EXPECT_EQ (closed, ++row);
+    }
 }
 
 TEST_F (SaveDialogTest, AFactoryPresetsNameMakesAUserPresetWithoutAQuestion)

@@ -2,6 +2,7 @@
 // keeps with the saved state, and the space bar wherever the user clicks.
 #include "ScopedXErrorsIgnored.h"
 #include "TestSupport.h"
+#include "XServerEvents.h"
 #include "core/VXStateChunk.h"
 #include "platform/VXAppPaths.h"
 #include "presets/VXStandaloneSettings.h"
@@ -192,9 +193,6 @@ void clickAt (juce::Component& window, juce::Point<int> position)
                             juce::MouseInputSource::defaultPressure, 0.0f, time);
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
                             juce::MouseInputSource::defaultPressure, 0.0f, time + 10);
-
-    // The focus events the click brings about come from the window system, a moment later.
-    vx::test::runMessagesUntil ([] { return false; }, 200);
 }
 
 bool pressSpace (juce::Component& window)
@@ -212,30 +210,47 @@ TEST_F (StandaloneAppTest, TheSpaceBarWorksAfterTheSettingsWindowAndAClickOnTheB
     const vx::test::ScopedXErrorsIgnored xErrors;
     AppWindow window (*editor);
     window.toFront (true);
-    vx::test::runMessagesUntil ([] { return false; }, 200);
+
+    // What a click or a window brings about arrives from the X server: the focus, taken or given back.
+    const auto settle = vx::test::handleXServerEvents;
+    settle();
 
     const auto editorOrigin = editor->getScreenPosition() - window.getScreenPosition();
     const auto background = editorOrigin + juce::Point<int> (200, Vorlix3AudioProcessorEditor::transportBarHeight + 180);
 
-    struct Step { const char* what; std::function<void()> before; };
+    // Another client of the X server (a test running beside this one) may take the focus at any
+    // moment: each step says whether the focus went where the step sends it.
+    struct Step { const char* what; std::function<bool()> takeFocus; };
     const Step steps[] = {
-        { "a click on the empty background", [&] { clickAt (window, background); } },
+        { "a click on the empty background", [&] { clickAt (window, background); settle(); return true; } },
         { "the settings window opened from Options and closed, then a click on the background",
           [&]
           {
               clickAt (window, window.options.getBounds().getCentre());
-              vx::test::runMessagesUntil ([] { return false; }, 100);
+              settle();
+              if (window.settings == nullptr || ! window.settings->hasKeyboardFocus (true))
+                  return false;
+
               window.settings = nullptr;
-              vx::test::runMessagesUntil ([] { return false; }, 100);
+              settle();
               clickAt (window, background);
+              settle();
+              return true;
           } },
-        { "a click on the transport bar's empty end", [&] { clickAt (window, editorOrigin + juce::Point<int> (790, 18)); } },
+        { "a click on the transport bar's empty end", [&] { clickAt (window, editorOrigin + juce::Point<int> (790, 18)); settle(); return true; } },
     };
 
     for (const auto& step : steps)
     {
         SCOPED_TRACE (step.what);
-        step.before();
+
+        // Taken again only when the window did not keep the focus the step gave it.
+        constexpr int maxAttempts = 10;
+        bool focusHeld = false;
+        for (int attempt = 0; attempt < maxAttempts && ! focusHeld && ! HasFatalFailure(); ++attempt)
+            focusHeld = step.takeFocus() && window.getPeer()->isFocused();
+        ASSERT_TRUE (focusHeld) << "the window never kept the X server's focus";
+
         const auto wasPlaying = transport().isPlaying();
         pressSpace (window);
         EXPECT_NE (transport().isPlaying(), wasPlaying) << "focused: "

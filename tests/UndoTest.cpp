@@ -595,6 +595,35 @@ TEST_F (UndoTest, ANewEditAfterAnUndoDropsTheRedo)
     EXPECT_EQ (history().getNumSteps(), 2);
 }
 
+TEST_F (UndoTest, TheRedoStepsANewEditDropsNoLongerCountAgainstTheMemory)
+{
+    const auto clip = [] (int n) { return juce::String::repeatedString ("NOn:60:100:0|NOff:60:480|", 12000) + juce::String (n); };
+    const auto clipSize = (size_t) clip (0).getNumBytesAsUTF8();
+    const auto fill = [this] (const juce::String& value)
+    {
+        const vx::UndoTransaction edit (state(), "Clip fill");
+        state().state.setProperty ("clip.6", value, nullptr);
+    };
+
+    // Room for the two steps below (about three clips), not for a fourth clip on top.
+    history().setLimits (vx::UndoHistory::maxSteps, clipSize * 7 / 2);
+
+    fill (clip (1));  // the slot was empty: one clip
+    const auto oneStep = history().getMemoryUsage();
+    fill (clip (2));  // two clips, before and after
+    ASSERT_EQ (history().getNumSteps(), 2);
+    ASSERT_TRUE (history().undo());
+    ASSERT_TRUE (history().undo());
+    ASSERT_FALSE (state().state.hasProperty ("clip.6"));
+
+    fill (clip (3));  // the same shape as the first step
+    EXPECT_EQ (history().getMemoryUsage(), oneStep) << "the dropped redo steps are counted no more";
+    EXPECT_EQ (history().getNumSteps(), 1);
+    ASSERT_TRUE (history().canUndo()) << "the new step is kept";
+    ASSERT_TRUE (history().undo());
+    EXPECT_FALSE (state().state.hasProperty ("clip.6"));
+}
+
 //==============================================================================
 class UndoInstrumentTest : public ::testing::Test, protected vx::test::SynthFixture
 {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 namespace vx::test
 {
 namespace
@@ -66,6 +68,14 @@ std::vector<EmittedEvent> noteOnsIn (const std::vector<EmittedEvent>& events)
 
 int main (int argc, char** argv)
 {
+   #if defined (__SANITIZE_ADDRESS__)
+    // The framework unloads Xlib at its shutdown, before the leak check at the end of the process:
+    // what Xlib keeps in its own variables for the life of the process (the quark tables of its
+    // resource manager) would then have nothing left pointing at it, and be reported as a leak of a
+    // module the report cannot name. Kept loaded, Xlib still holds it.
+    ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NODELETE);
+   #endif
+
     ::testing::InitGoogleTest (&argc, argv);
     GTEST_FLAG_SET (death_test_style, "threadsafe");
 
