@@ -101,6 +101,7 @@ set(VX3_PRODUCT_SOURCES
     ui/sequence/DrawerImages.cpp
     ui/sequence/KeyCombo.cpp
     ui/sequence/LoopLengthRules.cpp
+    ui/sequence/LoopLengthSlider.cpp
     ui/sequence/MidiClip.cpp
     ui/sequence/MidiDragOut.cpp
     ui/sequence/MidiExporter.cpp

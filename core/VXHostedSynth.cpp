@@ -68,6 +68,15 @@ void HostedSynth::forgetUnresolved()
 
 bool HostedSynth::load (int index)
 {
+    if (! loadInstance (index))
+        return false;
+
+    macros.driveInstrument();
+    return true;
+}
+
+bool HostedSynth::loadInstance (int index)
+{
     forgetUnresolved();
     cacheValid = false;
 
@@ -201,11 +210,17 @@ void HostedSynth::restore (juce::ValueTree& root)
     const auto name = root[pluginProperty].toString();
     const auto blob = root[blobProperty].toString();
 
-    if (load (indexOf (knownPlugins, name)))
+    if (loadInstance (indexOf (knownPlugins, name)))
     {
         juce::MemoryBlock state;
         if (decodeBlob (blob, state) && state.getSize() > 0)
+        {
+            // The parameters it reports while its state comes back are not the user's moves; the
+            // knobs, restored with the same state, drive the mapped ones afterwards.
+            const Macros::ScopedReportsIgnored quiet (macros);
             slot.getInstance()->setStateInformation (state.getData(), (int) state.getSize());
+        }
+        macros.driveInstrument();
         cacheValid = false;
         return;
     }

@@ -21,7 +21,8 @@ public:
     SynthSlot& getSlot() noexcept { return slot; }
     Macros& getMacros() noexcept { return macros; }
 
-    /** Loads entry index of the known list (keeping the macro mappings); it sounds once settled. */
+    /** Loads entry index of the known list (keeping the macro mappings, whose knobs then drive
+        its parameters); it sounds once settled. */
     bool load (int index);
 
     /** Loads the first known instrument with exactly this name; a name nobody has changes nothing. */
@@ -56,6 +57,7 @@ private:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override;
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override;
     void timerCallback() override;
+    bool loadInstance (int index);
     juce::String currentBlob();
     void forgetUnresolved();
 

@@ -424,6 +424,23 @@ void Vorlix3AudioProcessor::makeCurrent (vx::LoopHandOver::PreparedLoop loop, bo
     loopHandOver.retire (std::move (loop));
 }
 
+vx::Sequence Vorlix3AudioProcessor::getLoopAsPlayed() const
+{
+    const auto loopTicks = vx::LoopPlayer::loopTicksFor (getTimeSignature().denominator,
+                                                         parameters.getRawParameterValue ("looplength")->load());
+    return vx::loopAsPlayed (currentSequence, loopTicks);
+}
+
+vx::MidiFiles::Timing Vorlix3AudioProcessor::getFileTiming() const
+{
+    auto bpm = hostBpm.load (std::memory_order_relaxed);
+    if (bpm <= 0.0 && ownTransport != nullptr)
+        bpm = ownTransport->getTempo();
+
+    const auto signature = getTimeSignature();
+    return { bpm > 0.0 ? bpm : 120.0, signature.numerator, signature.denominator };
+}
+
 void Vorlix3AudioProcessor::showHistoryEntry (int index)
 {
     const vx::UndoHistory::Unrecorded browsing (undoHistory);

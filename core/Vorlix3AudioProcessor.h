@@ -20,6 +20,7 @@
 #include "playback/LivePlayer.h"
 #include "playback/LoopPlayer.h"
 #include "playback/SwingGenerator.h"
+#include "presets/VXMidiFiles.h"
 #include "presets/VXPresetManager2.h"
 #include "presets/VXSettingsStore.h"
 #include "synth/VXPluginScanService.h"
@@ -89,6 +90,15 @@ public:
     void setCurrentSequence (const vx::Sequence& sequence, bool addToHistory);
 
     const vx::Sequence& getCurrentSequence() const noexcept { return currentSequence; }
+
+    /** The current sequence as the loop player plays it at the loop length now (a loop shortened
+        since it was made keeps its longer events, which do not play): what leaves as a MIDI file.
+        Message thread. */
+    vx::Sequence getLoopAsPlayed() const;
+
+    /** The tempo (the host's at the last block, the app's own, or 120 before any) and the time
+        signature that a MIDI file written now carries. */
+    vx::MidiFiles::Timing getFileTiming() const;
     const vx::SequenceHistory& getSequenceHistory() const noexcept { return sequenceHistory; }
     int getHistoryIndex() const noexcept { return sequenceHistory.getIndex(); }
 

@@ -229,6 +229,34 @@ Sequence SequenceBuilder::build()
     return sequence;
 }
 
+Sequence loopAsPlayed (const Sequence& sequence, double loopTicks)
+{
+    SequenceBuilder builder;
+
+    // By rule 3 a note sounds once at most: a second note-on ends the first.
+    std::array<bool, 16 * 128> sounding {};
+
+    for (const auto* holder : sequence)
+    {
+        const auto& m = holder->message;
+        const auto time = m.getTimeStamp();
+
+        if (m.isMetaEvent() || ! (time < loopTicks))
+            continue;
+
+        builder.add (m, time);
+
+        if (m.isNoteOnOrOff())
+            sounding[(size_t) noteKey (m)] = m.isNoteOn();
+    }
+
+    for (size_t key = 0; key < sounding.size(); ++key)
+        if (sounding[key])
+            builder.add (juce::MidiMessage::noteOff ((int) key / 128 + 1, (int) key % 128), loopTicks);
+
+    return builder.build();
+}
+
 //==============================================================================
 juce::String sequenceToText (const Sequence& sequence)
 {

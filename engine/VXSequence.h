@@ -59,6 +59,12 @@ private:
     bool inOrder = true;
 };
 
+/** What the loop player plays of a sequence in a loop of loopTicks: its MIDI events before the
+    loop's end (meta events are no MIDI to play), and a note-off at the loop's end for every note
+    still sounding there (the player ends those as it wraps). What lies at or beyond the end, and
+    whatever a loop that was shortened keeps there, is left out. */
+Sequence loopAsPlayed (const Sequence& sequence, double loopTicks);
+
 /** The sequence as "midiClip" text: "NOn:pitch:velocity:tick", "NOff:pitch:tick",
     "CC:controller:value:tick" and "P:value:tick" tokens joined by "|"; other events leave an empty
     token. Ticks are truncated toward zero. */

@@ -38,6 +38,14 @@ juce::File DesktopOpener::findProgram (const juce::String& program, const juce::
     return {};
 }
 
+juce::String DesktopOpener::failureReason (const juce::String& program)
+{
+    if (findProgram (program) == juce::File())
+        return "the program \"" + program + "\" is not installed" + (program == defaultProgram ? " (package xdg-utils)" : "");
+
+    return "\"" + program + "\" could not be started";
+}
+
 bool DesktopOpener::open (const juce::File& target, const juce::String& program)
 {
     const auto executable = findProgram (program);

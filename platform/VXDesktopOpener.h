@@ -23,5 +23,8 @@ struct DesktopOpener
 
     /** Starts the opener; false when the program is not there or could not be started. */
     static bool open (const juce::File& target, const juce::String& program = defaultProgram);
+
+    /** Why open failed, for the user: the program not installed (naming it), or not started. */
+    static juce::String failureReason (const juce::String& program = defaultProgram);
 };
 } // namespace vx

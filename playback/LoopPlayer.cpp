@@ -7,6 +7,12 @@ LoopPlayer::LoopPlayer (TimeSignatureSource s) : source (s) {}
 
 LoopPlayer::~LoopPlayer() = default;
 
+double LoopPlayer::loopTicksFor (int denominator, float loopLength) noexcept
+{
+    const double beats = (double) (int) loopLength;
+    return 4.0 / TimeSignature::sanitise (denominator) * beats * ticksPerQuarter;
+}
+
 std::shared_ptr<const LoopPlayer::Loop> LoopPlayer::makeLoop (const Sequence& sequence)
 {
     auto next = std::make_shared<Loop>();
@@ -15,8 +21,10 @@ std::shared_ptr<const LoopPlayer::Loop> LoopPlayer::makeLoop (const Sequence& se
 
     for (auto* holder : next->sequence)
     {
-        const auto& m = holder->message;
-        next->events.push_back ({ m.getTimeStamp(), m, m.isNoteOn(), m.isNoteOff() });
+        // A MIDI file's tempo, time signature or track name is no message for the host or the
+        // instrument.
+        if (const auto& m = holder->message; ! m.isMetaEvent())
+            next->events.push_back ({ m.getTimeStamp(), m, m.isNoteOn(), m.isNoteOff() });
     }
 
     return next;
@@ -104,9 +112,8 @@ bool LoopPlayer::process (juce::MidiBuffer& midi, int numSamples, const juce::Au
         flushPending = false;
     }
 
-    const int denominator = TimeSignature::sanitise (source.denominator->load (std::memory_order_relaxed));
-    const double beats = (double) (int) source.loopLength->load (std::memory_order_relaxed);
-    const double loopTicks = 4.0 / denominator * beats * ticksPerQuarter;
+    const double loopTicks = loopTicksFor (source.denominator->load (std::memory_order_relaxed),
+                                           source.loopLength->load (std::memory_order_relaxed));
 
     const double ppq = position.getPpqPosition().orFallback (0.0);
     const double bpm = position.getBpm().orFallback (0.0);

@@ -32,6 +32,9 @@ public:
     struct Loop;
 
     explicit LoopPlayer (TimeSignatureSource source);
+
+    /** The length of the loop that plays, in ticks, for the `looplength` value (its whole beats). */
+    static double loopTicksFor (int denominator, float loopLength) noexcept;
     ~LoopPlayer();
 
     static std::shared_ptr<const Loop> makeLoop (const Sequence& sequence);

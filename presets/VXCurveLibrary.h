@@ -31,7 +31,7 @@ struct CurveLibrary
         id when there are more user curves than that), each sorted by file name. Ids never collide. */
     static std::vector<CurveEntry> list();
 
-    /** What went wrong, for a message box: a title and the text. */
+    /** What went wrong, for the user: a title and the text. */
     struct Problem
     {
         juce::String title, message;

@@ -18,6 +18,13 @@ std::optional<Sequence> MidiFiles::read (const void* data, size_t size)
         return std::nullopt;
 
     auto sequence = copySequence (*file.getTrack (0));
+
+    // A loop plays on channel 1, and the notes it still sounds are ended there (on a stop, a jump,
+    // a new loop): a note of the file's own channel would be left sounding.
+    for (auto* holder : sequence)
+        if (auto& m = holder->message; m.getChannel() > 1)
+            m.setChannel (1);
+
     matchNotePairs (sequence);
     const auto timeFormat = file.getTimeFormat();
 
@@ -45,14 +52,28 @@ std::optional<Sequence> MidiFiles::read (const juce::File& file)
     return read (bytes.getData(), bytes.getSize());
 }
 
-juce::MemoryBlock MidiFiles::toBytes (const Sequence& sequence)
+juce::MemoryBlock MidiFiles::toBytes (const Sequence& sequence, const Timing& timing)
 {
+    const auto bpm = timing.bpm >= 1.0 && timing.bpm <= 999.0 ? timing.bpm : 120.0;
+    auto tempo = juce::MidiMessage::tempoMetaEvent (juce::roundToInt (60000000.0 / bpm));
+    auto signature = juce::MidiMessage::timeSignatureMetaEvent (juce::jlimit (1, 255, timing.numerator),
+                                                                juce::jlimit (1, 128, timing.denominator));
+
+    // Built in time order, each event landing at the end: the framework's addTrack copies through
+    // the sequence's copy constructor, which is quadratic in the number of notes.
+    Sequence track;
+    tempo.setTimeStamp (0.0);
+    signature.setTimeStamp (0.0);
+    track.addEvent (tempo);
+    track.addEvent (signature);
+
+    for (const auto* holder : sequence)
+        if (! holder->message.isMetaEvent())
+            track.addEvent (holder->message);
+
     juce::MidiFile file;
     file.setTicksPerQuarterNote (ticksPerQuarter);
-    // The framework's addTrack copies through the sequence's copy constructor, which is quadratic
-    // in the number of notes; an empty track takes a linear copy instead.
     file.addTrack ({});
-    auto track = copySequence (sequence);
     const_cast<Sequence*> (file.getTrack (0))->swapWith (track);
 
     juce::MemoryBlock bytes;
@@ -62,9 +83,9 @@ juce::MemoryBlock MidiFiles::toBytes (const Sequence& sequence)
     return bytes;
 }
 
-bool MidiFiles::write (const Sequence& sequence, const juce::File& file)
+bool MidiFiles::write (const Sequence& sequence, const juce::File& file, const Timing& timing)
 {
-    const auto bytes = toBytes (sequence);
+    const auto bytes = toBytes (sequence, timing);
     return SafeFiles::replaceWithData (file, bytes.getData(), bytes.getSize());
 }
 

@@ -104,7 +104,11 @@ void Macros::moveInstrument (int position, juce::AudioPluginInstance& instance)
     const auto& instrumentParameters = instance.getParameters();
     if (juce::isPositiveAndBelow (target, instrumentParameters.size()) && instrumentParameters[target]->getValue() != value)
     {
-        instrumentParameters[target]->setValue (value);
+        // Through the instrument's parameter as its own controls do, so its window and its
+        // listeners hear of the new value.
+        parameterBeingMoved = target;
+        instrumentParameters[target]->setValueNotifyingHost (value);
+        parameterBeingMoved = unmapped;
         instrumentChanged = true;
     }
 }
@@ -120,21 +124,36 @@ void Macros::forgetPendingMoves() noexcept
         move = noMove;
 }
 
+void Macros::driveInstrument()
+{
+    for (int p = 0; p < numMacros; ++p)
+        if (getMapping (p) >= 0)
+            if (auto* parameter = macroParameters[(size_t) p])
+                pendingMove[(size_t) p] = parameter->getValue();
+}
+
 void Macros::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value)
 {
-    if (index < 0)
+    if (index < 0 || reportsIgnored.load())
         return;
 
-    if (const auto p = pendingMapMacro.exchange (unmapped); p != unmapped)
-    {
-        macroMap[(size_t) p] = index;
-        writeProperty (p, index);
-    }
+    // A macro moving its own parameter is not the user moving a control of the instrument: it maps
+    // and unmaps nothing (the other macros on that parameter follow it all the same).
+    const bool movedByAMacro = index == parameterBeingMoved.load();
 
-    if (const auto p = pendingUnmapMacro.exchange (unmapped); p != unmapped)
+    if (! movedByAMacro)
     {
-        macroMap[(size_t) p] = unmapped;
-        writeProperty (p, unmapped);
+        if (const auto p = pendingMapMacro.exchange (unmapped); p != unmapped)
+        {
+            macroMap[(size_t) p] = index;
+            writeProperty (p, index);
+        }
+
+        if (const auto p = pendingUnmapMacro.exchange (unmapped); p != unmapped)
+        {
+            macroMap[(size_t) p] = unmapped;
+            writeProperty (p, unmapped);
+        }
     }
 
     for (int p = 0; p < numMacros; ++p)
@@ -187,8 +206,14 @@ void Macros::propertyChanged (const juce::ValueTree& root, const juce::Identifie
     if (number.length() != 1 || ! number.containsOnly ("12345678"))
         return;
 
-    if (const auto mapping = mappingFrom (root[property]); mapping != unmapped)
-        macroMap[(size_t) number.getIntValue() - 1] = mapping;
+    const auto position = number.getIntValue() - 1;
+    if (const auto mapping = mappingFrom (root[property]); mapping != unmapped && mapping != getMapping (position))
+    {
+        // A new target takes the knob's value, as an instrument that arrives does.
+        macroMap[(size_t) position] = mapping;
+        if (auto* parameter = macroParameters[(size_t) position])
+            pendingMove[(size_t) position] = parameter->getValue();
+    }
 }
 
 void Macros::clearAll()

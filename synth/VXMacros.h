@@ -14,7 +14,12 @@ namespace vx
 
     Instruments report parameter changes on any thread, often the audio thread: the mapping itself
     changes at once, its tree property is written on the message thread (at once there, else at the
-    owner's next flush: nothing is posted from the audio thread). */
+    owner's next flush: nothing is posted from the audio thread).
+
+    The knob and its parameter agree at every moment: a macro moved sets the parameter through the
+    instrument (so its own window and its listeners hear of it), the parameter moved by the
+    instrument moves the knob, and when an instrument arrives (loaded, or with a restored state) the
+    knobs' values drive their parameters: the knob is what the host saved and automates. */
 class Macros : public juce::AudioProcessorListener,
                public SynthSlot::StageHook,
                private juce::AudioProcessorValueTreeState::Listener
@@ -65,6 +70,23 @@ public:
     /** Moves not yet made are dropped (the instrument they were for is gone). */
     void forgetPendingMoves() noexcept;
 
+    /** Every mapped macro's value goes to its parameter before the instrument's next block (or at
+        the owner's next tick when no audio runs): for an instrument that has just arrived. */
+    void driveInstrument();
+
+    /** While one lives, what the instrument reports is not heard (its state being restored moves
+        its parameters; the knobs drive them afterwards). Message thread. */
+    class ScopedReportsIgnored
+    {
+    public:
+        explicit ScopedReportsIgnored (Macros& m) : macros (m) { macros.reportsIgnored = true; }
+        ~ScopedReportsIgnored() { macros.reportsIgnored = false; }
+
+    private:
+        Macros& macros;
+        JUCE_DECLARE_NON_COPYABLE (ScopedReportsIgnored)
+    };
+
     /** True once after a macro set a parameter of the instrument (its state has changed). */
     bool takeInstrumentChange() noexcept { return instrumentChanged.exchange (false); }
 
@@ -90,6 +112,9 @@ private:
     // Per macro: the value the instrument's parameter has yet to take (noMove when none).
     std::array<std::atomic<float>, numMacros> pendingMove;
     std::atomic<bool> instrumentChanged { false };
+    std::atomic<bool> reportsIgnored { false };
+    // The parameter a macro is setting right now: its report back is no control the user moved.
+    std::atomic<int> parameterBeingMoved { unmapped };
 
     JUCE_DECLARE_NON_COPYABLE (Macros)
 };

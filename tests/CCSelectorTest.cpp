@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <thread>
 
 using Rect = juce::Rectangle<int>;
@@ -283,6 +285,42 @@ TEST_F (CCSelectorTest, TheControllerNumberFollowsTheTreeOnTheMessageThread)
     vx::test::runPendingMessages();
     EXPECT_EQ (cc.getControllerButton().getButtonText(), "Current CC: 7");
     EXPECT_EQ (cc.getControllerNumber(), 7);
+}
+
+TEST_F (CCSelectorTest, ALaneWithoutItsNumberInTheStateShowsTheNumberItSends)
+{
+    // A state without the lanes' numbers (saved before lanes kept them): each lane sends the one it has.
+    auto replacement = state().copyState();
+    for (int n = 1; n <= 8; ++n)
+        replacement.removeProperty ("cc." + juce::String (n) + ".cc", nullptr);
+    state().replaceState (replacement);
+    vx::test::runPendingMessages();
+
+    for (int index = 0; index < 8; ++index)
+    {
+        const auto sent = fixture.processor.getLane (index).getControllerNumber();
+        EXPECT_NE (sent, 0) << "lane " << index + 1;
+        EXPECT_EQ (lane (index).getControllerButton().getButtonText(), "Current CC: " + juce::String (sent)) << "lane " << index + 1;
+        EXPECT_EQ (lane (index).getControllerNumber(), sent) << "lane " << index + 1;
+    }
+
+    // And it is the number the lane's controllers go out with.
+    const auto setParameter = [this] (const juce::String& id, float value)
+    {
+        auto* parameter = state().getParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    };
+    for (int n = 1; n <= 8; ++n)
+        setParameter ("cc." + juce::String (n) + ".c", n == 3 ? 127.0f : 0.0f);
+    setParameter ("mod.c", 0.0f);
+    std::set<int> controllers;
+    for (const auto* e : fixture.processor.getLoopGenerator().generateLoop (nullptr, 3))
+        if (e->message.isController())
+            controllers.insert (e->message.getControllerNumber());
+    ASSERT_FALSE (controllers.empty());
+    EXPECT_EQ (controllers, std::set<int> { fixture.processor.getLane (2).getControllerNumber() });
+    EXPECT_EQ (lane (2).getControllerButton().getButtonText(), "Current CC: " + juce::String (*controllers.begin()));
 }
 
 TEST_F (CCSelectorTest, ACurveChangedOnAnotherThreadIsDrawnFromTheMessageThread)

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "core/VXToastBoard.h"
 #include "CurveWeights.h"
 #include "host/VXMessagePump.h"
 #include "host/VXMouse.h"
@@ -379,6 +380,57 @@ TEST_F (EnvelopeEditorTest, RefusedNamesAndMissingFilesAreReportedAndTheWindowSt
     window.getCancelButton().triggerClick();
     vx::test::runPendingMessages();
     EXPECT_FALSE (window.isVisible());
+}
+
+TEST_F (EnvelopeEditorTest, CurvesInSubfoldersAreListedAndLoad)
+{
+    const CurveNodes hill { { 0.0, 0.25 }, { 0.5, 0.75 }, { 1.0, 0.5 } };
+    const juce::File files[] = { vx::CurveLibrary::userFolder().getChildFile ("Mine/Hill.vx3curve"),
+                                 vx::CurveLibrary::factoryFolder().getChildFile ("Shapes/Deep/Hill.vx3curve"),
+                                 vx::CurveLibrary::factoryFolder().getChildFile ("Top.vx3curve") };
+    for (const auto& file : files)
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText (Curve::toFileText (hill)));
+    }
+
+    open ({ { 0.5, 0.0 } });
+    envelope().refreshCurveList();
+    const auto list = envelope().getCurveList();
+    ASSERT_EQ (list.size(), 3u);
+
+    for (const auto& entry : list)
+    {
+        SCOPED_TRACE (entry.file.getFullPathName());
+        open ({ { 0.5, 0.0 } });
+        envelope().handleBackgroundMenuResult (entry.id, {}, list);
+        EXPECT_TRUE (problems.isEmpty()) << problems.joinIntoString (", ");
+        EXPECT_EQ (envelope().nodes(), hill);
+        EXPECT_EQ (Curve::nodesFromText (storedNodes()), hill);
+    }
+}
+
+TEST_F (EnvelopeEditorTest, ACurveProblemIsAToastInTheEditorNotAWindowOfItsOwn)
+{
+    juce::SharedResourcePointer<vx::ToastBoard> board;
+    root().setProperty ("v.n", Curve::nodesToText ({ { 0.5, 0.5 } }), nullptr);
+    EnvelopeWrapper ownWrapper (fixture.processor.getParameterState(), "v");
+    ownWrapper.setSize (velocityArea.width, velocityArea.height);
+    vx::test::runPendingMessages();
+    auto& own = ownWrapper.getEnvelope();
+    ASSERT_TRUE (own.saveCurve ("Taken"));
+
+    board->dismissAll();
+    const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    EXPECT_FALSE (own.saveCurve ("Taken"));
+    vx::test::runPendingMessages();
+
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore) << "no window of its own";
+    const auto entries = board->getEntries();
+    ASSERT_EQ (entries.size(), 1u);
+    EXPECT_EQ (entries[0].kind, vx::ToastBoard::error);
+    EXPECT_EQ (entries[0].message, "ERROR: Duplicate Name: A curve already exists with that name. Please choose another name.");
+    board->dismissAll();
 }
 
 TEST_F (EnvelopeEditorTest, NodesCarriedAcrossTwentySizeSwitchesNeverMove)

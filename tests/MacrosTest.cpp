@@ -39,6 +39,40 @@ protected:
 
     TestInstrument* instrument = nullptr;
 };
+
+/** Hears what the instrument's own window and its host hear of one of its parameters. */
+struct ParameterWatcher : juce::AudioProcessorParameter::Listener
+{
+    explicit ParameterWatcher (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~ParameterWatcher() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float value) override { heard = value; }
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::AudioProcessorParameter& parameter;
+    std::atomic<float> heard { -1.0f };
+};
+
+/** A saved project whose instrument state holds another value for one parameter: saved before a
+    macro's move had reached the instrument. */
+juce::MemoryBlock withInstrumentParameter (const juce::MemoryBlock& project, int index, float value)
+{
+    auto xml = vx::StateChunk::read (project.getData(), (int) project.getSize());
+    juce::MemoryBlock blob;
+    if (xml == nullptr || ! vx::HostedSynth::decodeBlob (xml->getStringAttribute ("pluginblob"), blob))
+        return {};
+
+    TestInstrument copy (vx::test::TestInstrumentFormat::describe ("instrument"));
+    copy.setStateInformation (blob.getData(), (int) blob.getSize());
+    copy.getParameters()[index]->setValue (value);
+    juce::MemoryBlock changed;
+    copy.getStateInformation (changed);
+    xml->setAttribute ("pluginblob", changed.toBase64Encoding());
+
+    juce::MemoryBlock result;
+    vx::StateChunk::write (*xml, result);
+    return result;
+}
 } // namespace
 
 TEST_F (MacrosTest, LearningMapsTheFirstParameterMovedAndTheMacroFollowsIt)
@@ -277,4 +311,103 @@ TEST_F (MacrosTest, TurningAMacroNeverMakesTheAudioThreadSkipTheInstrument)
     EXPECT_EQ (instrument->blocksProcessed.load() - before, blocks) << "blocks the instrument missed";
     host.processBlock (64);
     EXPECT_FLOAT_EQ (instrumentParameter (2), macro (1));
+}
+
+//==============================================================================
+TEST_F (MacrosTest, AMacroSetsItsParameterAsTheInstrumentsOwnControlsDoSoItsWindowShowsIt)
+{
+    processor.getParameterState().state.setProperty ("macroID1", 2, nullptr);
+    ParameterWatcher listener (*instrument->getParameters()[2]);
+    juce::GenericAudioProcessorEditor window (*instrument);
+    window.setSize (400, 300);
+
+    juce::Array<juce::Slider*> sliders;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* slider = dynamic_cast<juce::Slider*> (child))
+                sliders.add (slider);
+            collect (*child);
+        }
+    };
+    collect (window);
+    ASSERT_EQ (sliders.size(), TestInstrument::numParameters);
+
+    turnMacro (1, 0.3f);
+    EXPECT_FLOAT_EQ (instrumentParameter (2), 0.3f);
+    EXPECT_FLOAT_EQ (listener.heard.load(), 0.3f) << "the instrument's listeners are told";
+    EXPECT_TRUE (vx::test::runMessagesUntil ([&] { return std::abs (sliders[2]->getValue() - 0.3) < 1.0e-6; }))
+        << "its window shows " << sliders[2]->getValue();
+    EXPECT_FLOAT_EQ (macro (1), 0.3f) << "the report coming back leaves the knob where it is";
+}
+
+TEST_F (MacrosTest, AMacroMovingItsParameterIsNoControlALearningMacroTakes)
+{
+    processor.getParameterState().state.setProperty ("macroID1", 3, nullptr);
+    macros().learn (1);
+
+    turnMacro (1, 0.4f);
+    EXPECT_FLOAT_EQ (instrumentParameter (3), 0.4f);
+    EXPECT_EQ (macros().getMapping (1), -1) << "macro 2 still waits for a control of the instrument";
+    EXPECT_EQ (macros().getPendingLearn(), 1);
+
+    moveOnTheAudioThread (0, 0.9f);
+    EXPECT_EQ (macros().getMapping (1), 0);
+    EXPECT_FLOAT_EQ (macro (2), 0.9f);
+}
+
+TEST_F (MacrosTest, AfterARestoreTheKnobDrivesItsParameterWhateverTheInstrumentsStateSays)
+{
+    // Macro 1 at 0.6 on parameter 3, in a project whose instrument state says 0 for it.
+    processor.getParameterState().state.setProperty ("macroID1", 2, nullptr);
+    turnMacro (1, 0.6f);
+    ASSERT_FLOAT_EQ (instrumentParameter (2), 0.6f);
+    const auto project = withInstrumentParameter (vx::test::saveState (processor), 2, 0.0f);
+    ASSERT_FALSE (project.isEmpty());
+
+    struct Row
+    {
+        const char* name;
+        bool onAHostThread, instrumentReportsItsRestore;
+    };
+    const Row rows[] = {
+        { "restored on the message thread", false, false },
+        { "restored on a host thread", true, false },
+        { "restored on the message thread, the instrument reporting its restore", false, true },
+        { "restored on a host thread, the instrument reporting its restore", true, true },
+    };
+
+    struct QuietAgain
+    {
+        ~QuietAgain() { TestInstrument::reportsRestoredParameters = false; }
+    } quietAgain;
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        TestInstrument::reportsRestoredParameters = row.instrumentReportsItsRestore;
+
+        vx::test::SynthFixture restarted;
+        auto& restartedSlot = restarted.processor.getSynthSlot();
+        if (row.onAHostThread)
+        {
+            std::thread ([&] { restarted.processor.setStateInformation (project.getData(), (int) project.getSize()); }).join();
+            ASSERT_TRUE (vx::test::runMessagesUntil ([&] { return restartedSlot.getInstance() != nullptr; }));
+        }
+        else
+        {
+            restarted.processor.setStateInformation (project.getData(), (int) project.getSize());
+        }
+
+        auto* restored = dynamic_cast<TestInstrument*> (restartedSlot.getInstance());
+        ASSERT_NE (restored, nullptr);
+        ParameterWatcher listener (*restored->getParameters()[2]);
+        restarted.host.processBlock();
+
+        EXPECT_FLOAT_EQ (restarted.host.getParameter ("macro1"), 0.6f) << "the knob keeps its saved value";
+        EXPECT_FLOAT_EQ (restored->getParameters()[2]->getValue(), 0.6f) << "and its parameter takes it";
+        EXPECT_FLOAT_EQ (listener.heard.load(), 0.6f) << "the instrument's window is told";
+        EXPECT_EQ (restarted.processor.getMacros().getMapping (0), 2);
+    }
 }

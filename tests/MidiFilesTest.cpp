@@ -104,24 +104,62 @@ TEST (MidiFileReading, DataThatIsNotAMidiFileWithATrackGivesNothing)
     EXPECT_FALSE (MidiFiles::read (vx::test::testRoot().getChildFile ("absent.mid")).has_value());
 }
 
-TEST (MidiFileWriting, WritesFormatOneWithOneTrackAndNoAddedMetaEvents)
+TEST (MidiFileWriting, WritesFormatOneWithOneTrackLedByTheTempoAndTimeSignature)
 {
-    const auto file = vx::test::testRoot().getChildFile ("written.mid");
-    ASSERT_TRUE (MidiFiles::write (oneNote (64, 960, 1440), file));
+    struct Row
+    {
+        const char* name;
+        MidiFiles::Timing timing;
+        double expectedBpm;
+        int expectedNumerator, expectedDenominator;
+    };
+    const Row rows[] = {
+        { "97 bpm in 4/4", { 97.0, 4, 4 }, 97.0, 4, 4 },
+        { "140 bpm in 6/8", { 140.0, 6, 8 }, 140.0, 6, 8 },
+        { "no tempo known", { 0.0, 3, 4 }, 120.0, 3, 4 },
+        { "a denominator MIDI cannot hold", { 90.0, 7, 5 }, 90.0, 7, 8 },
+    };
 
-    juce::FileInputStream in (file);
-    juce::MidiFile read;
-    int format = -1;
-    ASSERT_TRUE (read.readFrom (in, true, &format));
-    EXPECT_EQ (format, 1);
-    EXPECT_EQ (read.getTimeFormat(), 960);
-    ASSERT_EQ (read.getNumTracks(), 1);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto file = vx::test::testRoot().getChildFile ("written.mid");
 
-    int metaEvents = 0;
-    for (auto* e : *read.getTrack (0))
-        metaEvents += e->message.isMetaEvent() && ! e->message.isEndOfTrackMetaEvent() ? 1 : 0;
-    EXPECT_EQ (metaEvents, 0);
-    EXPECT_EQ (noteOnTimes (*MidiFiles::read (file)), std::vector<double> { 960.0 });
+        // A meta event the sequence brings (from a file dropped earlier) is not written again.
+        auto notes = oneNote (64, 960, 1440);
+        notes.addEvent (juce::MidiMessage::tempoMetaEvent (1000000), 0.0);
+        ASSERT_TRUE (MidiFiles::write (notes, file, row.timing));
+
+        juce::FileInputStream in (file);
+        juce::MidiFile read;
+        int format = -1;
+        ASSERT_TRUE (read.readFrom (in, true, &format));
+        EXPECT_EQ (format, 1);
+        EXPECT_EQ (read.getTimeFormat(), 960);
+        ASSERT_EQ (read.getNumTracks(), 1);
+
+        std::vector<std::pair<double, double>> tempos;
+        std::vector<std::pair<int, int>> signatures;
+        for (auto* e : *read.getTrack (0))
+        {
+            const auto& m = e->message;
+            if (m.isTempoMetaEvent())
+                tempos.push_back ({ m.getTimeStamp(), 60.0 / m.getTempoSecondsPerQuarterNote() });
+            int n = 0, d = 0;
+            if (m.isTimeSignatureMetaEvent())
+            {
+                m.getTimeSignatureInfo (n, d);
+                signatures.push_back ({ n, d });
+                EXPECT_EQ (m.getTimeStamp(), 0.0);
+            }
+        }
+
+        ASSERT_EQ (tempos.size(), 1u);
+        EXPECT_EQ (tempos[0].first, 0.0);
+        EXPECT_NEAR (tempos[0].second, row.expectedBpm, 0.01);
+        EXPECT_EQ (signatures, (std::vector<std::pair<int, int>> { { row.expectedNumerator, row.expectedDenominator } }));
+        EXPECT_EQ (noteOnTimes (*MidiFiles::read (file)), std::vector<double> { 960.0 });
+    }
 }
 
 TEST (MidiFileWriting, EachDragFileIsNewAndLivesInThePrivateTemporaryFolder)
@@ -130,7 +168,7 @@ TEST (MidiFileWriting, EachDragFileIsNewAndLivesInThePrivateTemporaryFolder)
     ASSERT_EQ (first.getParentDirectory(), vx::AppPaths::privateTempFolder());
     EXPECT_TRUE (first.getFileName().startsWith ("Vorlix3 ")) << first.getFileName();
     EXPECT_TRUE (first.hasFileExtension (".mid"));
-    ASSERT_TRUE (MidiFiles::write (oneNote (60, 0, 10), first));
+    ASSERT_TRUE (MidiFiles::write (oneNote (60, 0, 10), first, {}));
 
     const auto second = MidiFiles::newDragFile();
     EXPECT_NE (second, first) << "the file of an earlier drag is never written again";

@@ -50,13 +50,13 @@ inline std::vector<double> noteOnTimes (const vx::Sequence& s)
     return times;
 }
 
-/** The sequence text of what a MIDI file read back holds, without the end-of-track event the
-    writer adds. */
+/** The sequence text of what a MIDI file read back holds, without the meta events the writer adds
+    (tempo, time signature, end of track). */
 inline juce::String loopText (const vx::Sequence& s)
 {
     vx::Sequence events;
     for (auto* e : s)
-        if (! e->message.isEndOfTrackMetaEvent())
+        if (! e->message.isMetaEvent())
             events.addEvent (e->message);
     return vx::sequenceToText (events);
 }

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "engine/VXChords.h"
 #include "host/VXMessagePump.h"
+#include "host/VXMouse.h"
 #include "ui/selectors/NoteSelector.h"
 
 #include <gtest/gtest.h>
@@ -309,6 +310,80 @@ TEST_F (NoteSelectorTest, ASelectedChordIsEditedThroughItsOwnSliders)
     {
         EXPECT_TRUE (notes.getParameterSlider (pc).isVisible()) << pc;
         EXPECT_FALSE (notes.getChordSlider (pc).isVisible()) << pc;
+    }
+}
+
+TEST_F (NoteSelectorTest, AChordsSlidersBehaveAsChordZerosDo)
+{
+    auto& tree = state().state;
+    tree.setProperty ("chord.6", "0|0|64|0|0|0|0|0|0|127|0|0|191|3840", nullptr);
+    auto& history = fixture.processor.getUndoHistory();
+    constexpr int d = 2;
+
+    struct Row
+    {
+        const char* name;
+        int selected;
+        std::function<ParameterSlider&()> slider;
+        std::function<float()> value;
+        std::function<void (float)> setValue;
+        float defaultValue;
+        const char* stepName;
+    };
+    const Row rows[] = {
+        { "chord 0: the parameter n.d", 0, [&]() -> ParameterSlider& { return notes.getParameterSlider (d); },
+          [&] { return valueOf ("n.d"); }, [&] (float v) { setParameter ("n.d", v); },
+          state().getParameter ("n.d")->convertFrom0to1 (state().getParameter ("n.d")->getDefaultValue()), "D" },
+        { "chord 6: its weight of D", 6, [&]() -> ParameterSlider& { return notes.getChordSlider (d); },
+          [&] { return (float) vx::readChordText (tree["chord.6"].toString()).weights[d]; },
+          [&] (float v)
+          {
+              auto chord = vx::readChordText (tree["chord.6"].toString());
+              chord.weights[d] = (uint8_t) v;
+              chord.updateSum();
+              tree.setProperty ("chord.6", vx::chordToText (chord), nullptr);
+          },
+          0.0f, "Chord D" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        tree.setProperty ("selC", row.selected, nullptr);
+        vx::test::runPendingMessages();
+        auto& slider = row.slider();
+        ASSERT_TRUE (slider.isVisible());
+        const auto height = slider.getHeight();
+        ASSERT_GT (height, 0);
+
+        // A Shift-drag from the middle, 40 pixels up: no jump to the mouse, a tenth of the speed,
+        // the value in a bubble while pressed, one step of the history.
+        row.setValue (64.0f);
+        history.clear();
+        const auto fine = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+        const auto middle = juce::Point<int> (slider.getX() + 8, slider.getY() + height / 2);
+        vx::test::MouseGesture drag (slider, notes, middle, fine);
+        drag.press();
+        EXPECT_NEAR (row.value(), 64.0f, 0.01f) << "no jump";
+        EXPECT_NE (slider.getCurrentPopupDisplay(), nullptr) << "the value shows in a bubble";
+        for (int dy = 5; dy <= 40; dy += 5)
+            drag.dragTo (middle.translated (0, -dy));
+        drag.release();
+        EXPECT_NEAR (row.value(), 64.0f + 127.0f * 0.1f * 40.0f / (float) height, 1.0f);
+        EXPECT_EQ (history.getNumSteps(), 1) << "a drag is one step";
+        EXPECT_EQ (history.getUndoName(), row.stepName);
+
+        // A double-click returns it to its default, as one step more.
+        vx::test::MouseGesture (slider, notes, middle).doubleClick();
+        EXPECT_FLOAT_EQ (row.value(), row.defaultValue);
+        EXPECT_EQ (history.getNumSteps(), 2);
+
+        // Both steps undo, back to where the drag began.
+        ASSERT_TRUE (history.undo());
+        ASSERT_TRUE (history.undo());
+        vx::test::runPendingMessages();
+        EXPECT_FLOAT_EQ (row.value(), 64.0f);
+        EXPECT_FLOAT_EQ ((float) slider.getValue(), 64.0f) << "the slider shows the undone value";
     }
 }
 

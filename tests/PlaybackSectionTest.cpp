@@ -5,6 +5,8 @@
 #include "ui/playback/LevelMeter.h"
 #include "ui/playback/PlaybackLayout.h"
 #include "ui/playback/PlaybackSection.h"
+#include "ui/Vorlix3AudioProcessorEditor.h"
+#include "ui/overlays/PresetBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -415,6 +417,67 @@ TEST_F (PlaybackSectionTest, TheWindowClosesBeforeAPresetLoadedFromAHostThreadRe
     expectWindowClosedInTime();
 }
 
+TEST_F (PlaybackSectionTest, APresetPickedInTheEditorsBrowserClosesTheInstrumentsWindowBeforeTheInstrumentGoes)
+{
+    // A user preset without an instrument, and the instrument's window open in the editor.
+    auto& presets = processor.getPresetManager();
+    ASSERT_EQ (presets.save ("Without an instrument", {}), vx::VXPresetManager2::SaveResult::saved);
+    const juce::File presetFile (presets.find ("Without an instrument").file);
+    presets.load (presets.find ("Init").index);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    const auto find = [&editor] (const juce::String& id)
+    {
+        std::function<juce::Component* (juce::Component&)> search = [&] (juce::Component& c) -> juce::Component*
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (child->getComponentID() == id)
+                    return child;
+                if (auto* found = search (*child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return search (*editor);
+    };
+
+    PlaybackSection* editorsSection = nullptr;
+    std::function<void (juce::Component&)> findSection = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* s = dynamic_cast<PlaybackSection*> (child))
+                editorsSection = s;
+            findSection (*child);
+        }
+    };
+    findSection (*editor);
+    ASSERT_NE (editorsSection, nullptr);
+
+    ASSERT_NE (loadTestInstrument(), nullptr);
+    ASSERT_TRUE (waitUntilReady());
+    editorsSection->poll();
+    editorsSection->editButtonClicked();
+    ASSERT_NE (editorsSection->getPluginWindow(), nullptr);
+
+    // Picked in the browser: the USER folder, its one preset.
+    auto* folders = dynamic_cast<juce::ListBox*> (find ("folderList"));
+    auto* presetRows = dynamic_cast<juce::ListBox*> (find ("presetList"));
+    ASSERT_NE (folders, nullptr);
+    ASSERT_NE (presetRows, nullptr);
+    folders->selectRow (0);
+    presetRows->selectRow (0);
+
+    const auto loaded = vx::test::runMessagesUntil ([this] { return processor.getSynthSlot().getInstance() == nullptr; });
+    presetFile.deleteFile();
+    ASSERT_TRUE (loaded);
+    EXPECT_EQ (presets.current().name, "Without an instrument");
+    EXPECT_EQ (editorsSection->getPluginWindow(), nullptr);
+    EXPECT_EQ (TestInstrument::deletedWithEditor.load(), 0) << "the window went before its instrument";
+    EXPECT_EQ (TestInstrument::editorsClosedInTime.load(), 1);
+}
+
 TEST_F (PlaybackSectionTest, ChoosingAnInstrumentClosesTheWindowFirst)
 {
     loadAndOpenWindow();
@@ -458,6 +521,35 @@ TEST_F (PlaybackSectionTest, MapLearnsTheNextParameterAndUnmapTakesEffectAtOnce)
     instrument->moveParameterInNextBlock (2, 0.1f);
     host.processBlock();
     EXPECT_EQ (host.getParameter ("macro3"), before);
+}
+
+TEST_F (PlaybackSectionTest, AMacrosLabelShowsItIsLearningAndThenNamesItsParameter)
+{
+    chooseInMenu ("VX Test Instrument");
+    ASSERT_TRUE (waitUntilReady());
+    auto* instrument = dynamic_cast<TestInstrument*> (processor.getSynthSlot().getInstance());
+    auto& macro = section.getMacro (2);
+    auto& label = child<juce::Label> ("macroLabel3");
+    const auto labelShows = [&] (const juce::String& text)
+    { return vx::test::runMessagesUntil ([&] { return label.getText() == text; }); };
+
+    EXPECT_EQ (label.getText(), "Macro 3");
+
+    macro.handleMenuResult (MacroSlider::mapItem);
+    EXPECT_TRUE (labelShows (MacroSlider::learningText)) << label.getText();
+    EXPECT_EQ (child<juce::Label> ("macroLabel2").getText(), "Macro 2") << "only the macro that learns";
+
+    instrument->moveParameterInNextBlock (1, 0.8f);
+    host.processBlock();
+    EXPECT_TRUE (labelShows ("Param 2")) << label.getText();
+
+    macro.handleMenuResult (MacroSlider::unmapItem);
+    EXPECT_TRUE (labelShows ("Macro 3")) << label.getText();
+
+    // A section made while a macro is mapped names its parameter at once.
+    processor.getParameterState().state.setProperty ("macroID5", 3, nullptr);
+    PlaybackSection another { processor, processor.getParameterState() };
+    EXPECT_EQ (dynamic_cast<juce::Label*> (another.findChildWithID ("macroLabel5"))->getText(), "Param 4");
 }
 
 TEST_F (PlaybackSectionTest, AMappedMacroWithNoInstrumentNamesTheParameterByNumber)

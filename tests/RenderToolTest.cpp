@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -570,4 +571,76 @@ TEST (RenderTool, ListsEveryParameterWithItsRangeAndDefault)
     const auto unknown = runRender ({ "--set", "l.semiquaver=100", "--output", scratch ("never.mid").getFullPathName() });
     EXPECT_NE (unknown.exitCode, 0);
     EXPECT_TRUE (unknown.output.contains ("--list-parameters")) << unknown.output;
+}
+
+//==============================================================================
+namespace
+{
+/** The arguments of the first example of the renderer in a document (a line with
+    "vorlix3-render --"), up to the end of its code, its output put in the test run's folder. */
+juce::StringArray firstRenderExampleIn (const juce::String& document, const juce::File& output)
+{
+    for (const auto& line : juce::StringArray::fromLines (document))
+    {
+        const auto at = line.indexOf ("vorlix3-render --");
+        if (at < 0)
+            continue;
+
+        const auto command = line.substring (at + (int) std::strlen ("vorlix3-render"))
+                                 .upToFirstOccurrenceOf ("`", false, false)
+                                 .upToFirstOccurrenceOf ("#", false, false);
+        auto args = juce::StringArray::fromTokens (command, " ", "\"");
+        args.removeEmptyStrings();
+        args.trim();
+
+        for (int i = 0; i + 1 < args.size(); ++i)
+            if (args[i] == "--output" || args[i] == "-o")
+                args.set (i + 1, output.getFullPathName());
+
+        return args;
+    }
+
+    return {};
+}
+
+/** The note-ons of each bar, as (tick in the bar, pitch). */
+std::vector<std::vector<std::pair<int, int>>> notesByBar (const juce::MidiMessageSequence& track, int bars, int barTicks)
+{
+    std::vector<std::vector<std::pair<int, int>>> byBar ((size_t) bars);
+    for (auto* holder : track)
+        if (const auto& m = holder->message; m.isNoteOn())
+            if (const auto tick = juce::roundToInt (m.getTimeStamp()); tick < bars * barTicks)
+                byBar[(size_t) (tick / barTicks)].push_back ({ tick % barTicks, m.getNoteNumber() });
+    return byBar;
+}
+} // namespace
+
+TEST (RenderTool, TheFirstExampleOfTheReadmeAndTheManualRendersThirtyTwoBarsOfOneNewLoop)
+{
+    for (auto* document : { "README.md", "docs/manual.md" })
+    {
+        SCOPED_TRACE (document);
+        const auto text = juce::File (VX3_SOURCE_DIR).getChildFile (document).loadFileAsString();
+        const auto out = scratch ("example.mid");
+        out.deleteFile();
+        const auto args = firstRenderExampleIn (text, out);
+        ASSERT_TRUE (args.contains ("--bars")) << args.joinIntoString (" ");
+
+        const auto result = runRender (args);
+        ASSERT_EQ (result.exitCode, 0) << args.joinIntoString (" ") << "\n" << result.output;
+        const auto midi = readMidi (out);
+        ASSERT_NE (midi, nullptr);
+
+        // It says 32 bars of a new loop: no shorter loop repeats in them.
+        constexpr int bars = 32, barTicks = 4 * 960;
+        const auto byBar = notesByBar (*midi->getTrack (0), bars, barTicks);
+
+        for (int period : { 1, 2, 4, 8, 16 })
+        {
+            bool repeats = true;
+            for (int bar = 0; bar + period < bars && repeats; ++bar)
+                repeats = byBar[(size_t) bar] == byBar[(size_t) (bar + period)];
+            EXPECT_FALSE (repeats) << "a loop of " << period << " bars played over and over";
+        }
+    }
 }

@@ -186,12 +186,14 @@ TEST_F (SaveDialogTest, AFailedSaveKeepsTheDialogOpenWithTheErrorShown)
     userPresets().deleteFile();
 }
 
-TEST_F (SaveDialogTest, FieldsOpenEmptyEnterSavesAndEscapeCancels)
+TEST_F (SaveDialogTest, FieldsOpenWithTheCurrentPresetEnterSavesAndEscapeCancels)
 {
     type ("Left over", "from before");
     dialog->open();
-    EXPECT_TRUE (field ("name").isEmpty());
-    EXPECT_TRUE (field ("description").isEmpty());
+    const auto current = presets().current();
+    ASSERT_FALSE (current.isEmpty());
+    EXPECT_EQ (field ("name").getText(), current.name) << "what was typed before is gone";
+    EXPECT_EQ (field ("description").getText(), current.description);
 
     type ("By Enter");
     field ("name").keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
@@ -206,6 +208,37 @@ TEST_F (SaveDialogTest, FieldsOpenEmptyEnterSavesAndEscapeCancels)
     EXPECT_FALSE (dialog->isVisible());
     EXPECT_EQ (presets().current().name, "By Enter");
     EXPECT_EQ (closed, 2);
+}
+
+TEST_F (SaveDialogTest, OpenedOverAUserPresetItReplacesItWithItsDescriptionKept)
+{
+    const juce::String description ("Warm keys\nin D minor, \"soft\"");
+    const auto file = writeUserPreset ("Piano Dm.vx3pre", "Piano Dm", description);
+    writeUserPreset ("Other.vx3pre", "Other", "another one");
+    presets().load (presetOfFile (file).index);
+    ASSERT_EQ (presets().current().name, "Piano Dm");
+
+    dialog->open();
+    EXPECT_EQ (field ("name").getText(), "Piano Dm");
+    EXPECT_EQ (field ("description").getText(), description);
+    EXPECT_EQ (field ("name").getHighlightedRegion(), juce::Range<int> (0, 8)) << "the name is selected: typing replaces it";
+
+    // Saved as it opened, without retyping anything.
+    clickSave();
+    ASSERT_NE (alert(), nullptr);
+    EXPECT_EQ (alert()->getTitle(), "Replace Preset");
+    answer ("Replace");
+
+    EXPECT_FALSE (dialog->isVisible());
+    EXPECT_EQ (userFiles(), 2);
+    const auto replaced = presetOfFile (file);
+    EXPECT_EQ (replaced.name, "Piano Dm");
+    EXPECT_EQ (replaced.description, description) << "the description is kept";
+    EXPECT_EQ (presets().current().file, file.getFullPathName());
+
+    // Opened again over the preset just saved, it shows the same.
+    dialog->open();
+    EXPECT_EQ (field ("description").getText(), description);
 }
 
 TEST (SaveDialogLayout, BoxRowsAndButtonsAsLaidOut)

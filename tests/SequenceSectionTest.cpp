@@ -1,14 +1,18 @@
 #include "MidiTestFiles.h"
+#include "ScopedXErrorsIgnored.h"
 #include "TestSupport.h"
+#include "host/VXMouse.h"
 #include "core/VXToastBoard.h"
 #include "platform/VXAppPaths.h"
 #include "presets/VXMidiFiles.h"
 #include "ui/sequence/DrawerGeometry.h"
 #include "ui/sequence/RegenerateMenu.h"
+#include "ui/sequence/KeyCombo.h"
 #include "ui/sequence/SequenceSection.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 
 namespace
@@ -211,7 +215,7 @@ TEST_F (SequenceSectionTest, LengthInBarsSnapsOnTheMessageThreadWhateverThreadSw
     };
 
     const Case cases[] = { { "10 beats go down to 8", 10.0f, 8 }, { "3 beats go up to 4", 3.0f, 4 }, { "12 beats stay", 12.0f, 12 } };
-    auto& slider = dynamic_cast<juce::Slider&> (child ("loopLength"));
+    auto& slider = dynamic_cast<LoopLengthSlider&> (child ("loopLength"));
 
     for (const auto& c : cases)
     {
@@ -225,19 +229,67 @@ TEST_F (SequenceSectionTest, LengthInBarsSnapsOnTheMessageThreadWhateverThreadSw
         automation.join();
         EXPECT_EQ (slider.getValue(), c.before) << c.name << ": the slider is not touched from the host's thread";
 
-        EXPECT_TRUE (vx::test::runMessagesUntil ([&] { return slider.getInterval() == 4.0 && (int) value ("looplength") == c.after; }))
+        EXPECT_TRUE (vx::test::runMessagesUntil ([&] { return slider.getStepBeats() == 4 && (int) value ("looplength") == c.after; }))
             << c.name;
-        EXPECT_EQ (slider.getInterval(), 4.0) << c.name;
-        EXPECT_EQ (slider.getMinimum(), 4.0) << c.name;
+        EXPECT_EQ (slider.getStepBeats(), 4) << c.name;
+        EXPECT_EQ (slider.snapValue (1.0, juce::Slider::absoluteDrag), 4.0) << c.name << ": a bar at least";
     }
 
     set ("snaplooplength", 0.0f);
     vx::test::runPendingMessages();
-    EXPECT_EQ (slider.getInterval(), 1.0);
-    EXPECT_EQ (slider.getMinimum(), 1.0);
+    EXPECT_EQ (slider.getStepBeats(), 1);
+    EXPECT_EQ (slider.snapValue (1.0, juce::Slider::absoluteDrag), 1.0);
 
     section.update();
     EXPECT_EQ (dynamic_cast<juce::Label&> (child ("loopLengthLabel")).getText(), "Loop Length: 3 . 0");
+}
+
+TEST_F (SequenceSectionTest, TheLoopLengthSliderShowsAHostsValueAndTheUsersMovesLandOnBars)
+{
+    auto& slider = dynamic_cast<LoopLengthSlider&> (child ("loopLength"));
+    set ("snaplooplength", 1.0f);
+    set ("looplength", 8.0f);
+    vx::test::runPendingMessages();
+    ASSERT_EQ (slider.getStepBeats(), 4);
+
+    // The host automates values that are no whole bar: the slider shows what the engine uses.
+    for (float automated : { 10.0f, 3.0f, 127.0f, 22.0f })
+    {
+        std::thread ([&] { set ("looplength", automated); }).join();
+        EXPECT_TRUE (vx::test::runMessagesUntil ([&] { return slider.getValue() == (double) automated; }))
+            << "automated " << automated << ", shown " << slider.getValue();
+        EXPECT_EQ (value ("looplength"), automated) << "nothing snapped the host's value";
+    }
+    section.update();
+    EXPECT_EQ (dynamic_cast<juce::Label&> (child ("loopLengthLabel")).getText(), "Loop Length: 5 . 2");
+
+    // The user's moves land on bars: a drag to the nearest one, the wheel to the next one.
+    struct Move
+    {
+        const char* name;
+        double attempted;
+        juce::Slider::DragMode mode;
+        double expected;
+    };
+    const Move moves[] = {
+        { "a drag to 9.6 beats", 9.6, juce::Slider::absoluteDrag, 8.0 },
+        { "a drag to 10.2 beats", 10.2, juce::Slider::absoluteDrag, 12.0 },
+        { "a drag to the start", 1.0, juce::Slider::absoluteDrag, 4.0 },
+        { "the wheel up from 22", 23.0, juce::Slider::notDragging, 24.0 },
+        { "the wheel down from 22", 21.0, juce::Slider::notDragging, 20.0 },
+    };
+    for (const auto& move : moves)
+        EXPECT_EQ (slider.snapValue (move.attempted, move.mode), move.expected) << move.name;
+
+    // A real drag with the mouse sets a whole number of bars.
+    for (int x : { 5, 100, 177, 250, 311 })
+    {
+        vx::test::MouseGesture drag (slider, section, { slider.getX() + x, slider.getBounds().getCentreY() });
+        drag.press();
+        drag.release();
+        EXPECT_EQ ((int) value ("looplength") % 4, 0) << "pressed at " << x << ": " << value ("looplength");
+        EXPECT_EQ (slider.getValue(), (double) value ("looplength"));
+    }
 }
 
 TEST_F (SequenceSectionTest, RegenerateItemsEachMakeOneHistoryEntry)
@@ -356,6 +408,46 @@ TEST_F (SequenceSectionTest, AMidiFileDroppedOnTheDrawerBecomesTheLoopAndPlays)
     section.update();
     click ("prev");
     EXPECT_EQ (currentText(), vx::sequenceToText (loopOf ({ 40 })));
+}
+
+TEST_F (SequenceSectionTest, NotesOfADroppedFileOnOtherChannelsEndWhenThePlayStops)
+{
+    // A file from elsewhere with notes on channels 2 and 10, held over a stop of the transport.
+    vx::Sequence track;
+    track.addEvent (juce::MidiMessage::noteOn (2, 62, (juce::uint8) 100), 0.0);
+    track.addEvent (juce::MidiMessage::noteOn (10, 36, (juce::uint8) 100), 0.0);
+    track.addEvent (juce::MidiMessage::noteOff (2, 62), 3000.0);
+    track.addEvent (juce::MidiMessage::noteOff (10, 36), 3000.0);
+    track.updateMatchedPairs();
+    const auto file = vx::test::writeTo ("other channels.mid", vx::test::midiFile ({ track }, 960));
+    drawer().filesDropped ({ file.getFullPathName() }, 10, 10);
+
+    host.clearEvents();
+    host.transport.setPpqPosition (0.0);
+    host.transport.play();
+    host.processQuarters (1.0);
+    host.transport.stop();
+    host.processBlock();
+
+    std::map<std::pair<int, int>, int> sounding;
+    int notes = 0;
+    for (const auto& e : host.getEvents())
+    {
+        const auto key = std::make_pair (e.message.getChannel(), e.message.getNoteNumber());
+        if (e.message.isNoteOn())
+        {
+            ++sounding[key];
+            ++notes;
+        }
+        else if (e.message.isNoteOff())
+        {
+            --sounding[key];
+        }
+    }
+
+    EXPECT_EQ (notes, 2);
+    for (const auto& [key, count] : sounding)
+        EXPECT_EQ (count, 0) << "note " << key.second << " on channel " << key.first << " left sounding";
 }
 
 TEST_F (SequenceSectionTest, TheDrawerTakesExactlyOneMidiFileAndOnlyInLoopMode)
@@ -484,6 +576,146 @@ TEST_F (SequenceSectionTest, ExportMidiWritesTheFileADragWouldAndRemembersTheFol
     EXPECT_TRUE (toasts->getEntries().empty());
 }
 
+TEST_F (SequenceSectionTest, ExportsDragsAndClipsHoldExactlyTheLoopThatPlaysWithItsTempoAndTimeSignature)
+{
+    set ("snaplooplength", 0.0f);
+    set ("swingamount", 0.0f);
+    vx::test::runPendingMessages();
+    host.transport.setTempo (97.0);
+    host.processBlock();
+
+    // A 9-bar loop of dotted half notes (one every 2880 ticks, so one sounds over beat 22),
+    // shortened to 22 beats, then its notes regenerated: it keeps events beyond its new end.
+    for (auto* length : { "l.b", "l.b3", "l.c", "l.c3", "l.cd", "l.dsq", "l.dsqd", "l.m", "l.m3", "l.q", "l.q3", "l.qd",
+                          "l.rest", "l.sq", "l.sq3", "l.sqd" })
+        set (length, 0.0f);
+    set ("l.md", 127.0f);
+    set ("looplength", 36.0f);
+    processor.setCurrentSequence (processor.getLoopGenerator().generateLoop (nullptr, 5), true);
+    set ("looplength", 22.0f);
+    section.handleRegenerateResult (12);
+
+    constexpr double loopEnd = 22.0 * 960.0;
+    using Note = std::pair<int, int>; // (tick, pitch)
+    std::vector<Note> expectedNotes;
+    int beyond = 0, overlapping = 0;
+    for (const auto* e : processor.getCurrentSequence())
+    {
+        if (! e->message.isNoteOn())
+            continue;
+        const auto tick = e->message.getTimeStamp();
+        if (tick < loopEnd)
+            expectedNotes.push_back ({ (int) tick, e->message.getNoteNumber() });
+        else
+            ++beyond;
+        if (tick < loopEnd && e->noteOffObject != nullptr && e->noteOffObject->message.getTimeStamp() > loopEnd)
+            ++overlapping;
+    }
+    ASSERT_GT (beyond, 0) << "the loop holds notes beyond its end";
+    ASSERT_GT (overlapping, 0) << "and a note over its end";
+
+    // Dragged to Clip 1, then the clip and the drawer exported.
+    DragRecorder drags;
+    drawer().startExternalDrag = drags.start();
+    pressAndDrag (drawer());
+    ASSERT_EQ (drags.files.size(), 1);
+    const juce::File dragged (drags.files[0]);
+    drags.endAll();
+    section.getClip (1).filesDropped ({ dragged.getFullPathName() }, 0, 0);
+
+    const auto folder = vx::test::testRoot().getChildFile ("exports");
+    folder.createDirectory();
+    juce::File answer;
+    section.getExporter().chooseFile = [&answer] (const juce::File&, std::function<void (const juce::File&)> chosen) { chosen (answer); };
+    const auto clipExport = answer = folder.getChildFile ("clip 1.mid");
+    section.getClip (1).handleMenuResult (MidiClip::exportItem);
+    const auto loopExport = answer = folder.getChildFile ("loop.mid");
+    drawer().handleMenuResult (SequenceDrawer::exportItem);
+
+    for (const auto& file : { dragged, clipExport, loopExport })
+    {
+        SCOPED_TRACE (file.getFileName());
+        juce::FileInputStream in (file);
+        juce::MidiFile midi;
+        ASSERT_TRUE (midi.readFrom (in));
+        ASSERT_EQ (midi.getNumTracks(), 1);
+        ASSERT_EQ (midi.getTimeFormat(), 960);
+        auto track = *midi.getTrack (0);
+        track.updateMatchedPairs();
+
+        std::vector<Note> notes;
+        std::vector<double> tempos;
+        std::vector<std::pair<int, int>> signatures;
+        int endingAtTheEnd = 0;
+
+        for (const auto* e : track)
+        {
+            const auto& m = e->message;
+            if (! m.isEndOfTrackMetaEvent())
+            {
+                EXPECT_LE (m.getTimeStamp(), loopEnd) << m.getDescription();
+            }
+
+            if (m.isTempoMetaEvent())
+            {
+                EXPECT_EQ (m.getTimeStamp(), 0.0);
+                tempos.push_back (60.0 / m.getTempoSecondsPerQuarterNote());
+            }
+            else if (m.isTimeSignatureMetaEvent())
+            {
+                int n = 0, d = 0;
+                m.getTimeSignatureInfo (n, d);
+                signatures.push_back ({ n, d });
+            }
+            else if (m.isNoteOn())
+            {
+                notes.push_back ({ (int) m.getTimeStamp(), m.getNoteNumber() });
+                ASSERT_NE (e->noteOffObject, nullptr) << "every note ends";
+                endingAtTheEnd += e->noteOffObject->message.getTimeStamp() == loopEnd ? 1 : 0;
+            }
+        }
+
+        ASSERT_EQ (tempos.size(), 1u);
+        EXPECT_NEAR (tempos[0], 97.0, 0.01);
+        EXPECT_EQ (signatures, (std::vector<std::pair<int, int>> { { 4, 4 } }));
+        EXPECT_EQ (notes, expectedNotes);
+        EXPECT_GE (endingAtTheEnd, overlapping) << "the notes over the end end there";
+    }
+
+    // The player plays exactly those notes in one turn of the loop.
+    host.clearEvents();
+    const auto start = host.getSamplesProcessed();
+    host.transport.setPpqPosition (0.0);
+    host.transport.play();
+    host.processQuarters (23.0);
+    std::vector<Note> played;
+    for (const auto& e : vx::test::noteOnsIn (host.getEvents()))
+    {
+        const auto tick = (double) (e.sample - start) / host.getSampleRate() * 97.0 / 60.0 * 960.0;
+        if (tick < loopEnd - 0.5)
+            played.push_back ({ juce::roundToInt (tick), e.message.getNoteNumber() });
+    }
+    std::sort (played.begin(), played.end());
+    auto sortedExpected = expectedNotes;
+    std::sort (sortedExpected.begin(), sortedExpected.end());
+    EXPECT_EQ (played, sortedExpected);
+
+    // The exported loop dropped back on the drawer plays the same notes, and its tempo and time
+    // signature are no messages for the host.
+    drawer().filesDropped ({ loopExport.getFullPathName() }, 10, 10);
+    host.clearEvents();
+    host.transport.setPpqPosition (0.0);
+    host.processQuarters (23.0);
+    int metaEvents = 0, noteOns = 0;
+    for (const auto& e : host.getEvents())
+    {
+        metaEvents += e.message.isMetaEvent() ? 1 : 0;
+        noteOns += e.message.isNoteOn() ? 1 : 0;
+    }
+    EXPECT_EQ (metaEvents, 0);
+    EXPECT_GE (noteOns, (int) expectedNotes.size());
+}
+
 TEST_F (SequenceSectionTest, ThePlayHeadFollowsThePlayerAndTheModePictureFollowsTheMode)
 {
     set ("looplength", 16.0f);
@@ -524,4 +756,79 @@ TEST_F (SequenceSectionTest, TheProcessorsHistoryKeepsTheNewestHundredLoops)
     EXPECT_EQ (currentText(), vx::sequenceToText (loopOf ({ 5 })));
     processor.showHistoryEntry (-3);
     EXPECT_EQ (processor.getHistoryIndex(), 0);
+}
+
+//==============================================================================
+namespace
+{
+/** The pop-up menu window on the screen (it is the modal component while it is open), or nullptr. */
+juce::Component* openMenuWindow()
+{
+    auto* modal = juce::ModalComponentManager::getInstance();
+    return modal->getNumModalComponents() > 0 ? modal->getModalComponent (0) : nullptr;
+}
+} // namespace
+
+TEST_F (SequenceSectionTest, TheSongKeyBoxOpensAgainEveryTimeItIsClicked)
+{
+    // The section in a window of its own: the box and its list are real windows on the screen.
+    vx::test::ScopedXErrorsIgnored xErrors;
+    section.setTopLeftPosition (0, 0);
+    section.addToDesktop (0);
+    section.setVisible (true);
+
+    auto& box = dynamic_cast<KeyCombo&> (child ("key"));
+    const auto indexOf = [&box] (const juce::String& name)
+    {
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText (i) == name)
+                return i;
+        return -1;
+    };
+
+    // Chosen with the keys in the open list (the mouse pointer is away from it): Down n times
+    // highlights item n - 1, Return chooses it, Escape closes the list without a choice.
+    struct Round
+    {
+        const char* chosen; // nullptr: Escape
+        const char* expectedKey;
+    };
+    const Round rounds[] = { { "D Minor", "D Minor" }, { "A Minor", "A Minor" }, { nullptr, "A Minor" },
+                             { "Eb Major", "Eb Major" }, { "C Major", "C Major" } };
+
+    for (const auto& round : rounds)
+    {
+        const auto name = juce::String (round.chosen != nullptr ? round.chosen : "Escape");
+        SCOPED_TRACE (name);
+
+        vx::test::MouseGesture click (box, section, box.getBounds().getCentre());
+        click.press();
+        click.release();
+        ASSERT_TRUE (vx::test::runMessagesUntil ([] { return openMenuWindow() != nullptr; })) << "the list opens";
+        auto* menu = openMenuWindow();
+
+        if (round.chosen != nullptr)
+        {
+            const auto index = indexOf (round.chosen);
+            ASSERT_GE (index, 0);
+            for (int i = 0; i <= index; ++i)
+                menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        }
+        else
+        {
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        }
+
+        ASSERT_TRUE (vx::test::runMessagesUntil ([&box] { return openMenuWindow() == nullptr && ! box.isPopupActive(); }))
+            << "the list closes, and the box knows it";
+        const auto expected = (float) (box.getItemId (indexOf (round.expectedKey)) - 1);
+        EXPECT_TRUE (vx::test::runMessagesUntil ([&] { return value ("key") == expected; }))
+            << "key " << value ("key") << ", expected " << expected;
+        EXPECT_EQ (box.getText(), round.expectedKey);
+    }
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    vx::test::runPendingMessages();
+    section.removeFromDesktop();
 }

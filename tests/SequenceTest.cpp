@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 using vx::Sequence;
@@ -348,4 +349,62 @@ TEST (SequenceOrder, CopiesPairNotesAsTheFrameworkDoes)
             EXPECT_EQ (copy.getIndexOfMatchingKeyUp (i), source.getIndexOfMatchingKeyUp (i)) << length << " at " << i;
         }
     }
+}
+
+//==============================================================================
+TEST (LoopAsPlayed, KeepsWhatPlaysBeforeTheLoopsEndAndEndsTheNotesSoundingThere)
+{
+    // A loop of 4 beats (3840 ticks) made 8 beats long, then shortened back to 4.
+    const auto longLoop = vx::textToSequence ("NOn:60:100:0|NOff:60:900|CC:16:40:1000|NOn:62:90:3000|NOn:64:90:3000|"
+                                              "NOff:64:3839|NOff:62:4500|NOn:65:80:3840|NOff:65:4000|P:8192:5000|"
+                                              "NOn:67:70:6000|NOff:67:7000");
+    struct Row
+    {
+        const char* name;
+        double loopTicks;
+        const char* expected;
+    };
+    const Row rows[] = {
+        { "the whole loop", 7680.0, "NOn:60:100:0|NOff:60:900|CC:16:40:1000|NOn:62:90:3000|NOn:64:90:3000|NOff:64:3839|"
+                                    "NOn:65:80:3840|NOff:65:4000|NOff:62:4500|P:8192:5000|NOn:67:70:6000|NOff:67:7000" },
+        { "shortened to 4 beats: 62 ends at the end, what starts there or later goes", 3840.0,
+          "NOn:60:100:0|NOff:60:900|CC:16:40:1000|NOn:62:90:3000|NOn:64:90:3000|NOff:64:3839|NOff:62:3840" },
+        { "shortened into the chord", 3000.0, "NOn:60:100:0|NOff:60:900|CC:16:40:1000" },
+        { "a note-off at the very end stays at the end", 7000.0,
+          "NOn:60:100:0|NOff:60:900|CC:16:40:1000|NOn:62:90:3000|NOn:64:90:3000|NOff:64:3839|"
+          "NOn:65:80:3840|NOff:65:4000|NOff:62:4500|P:8192:5000|NOn:67:70:6000|NOff:67:7000" },
+    };
+
+    for (const auto& row : rows)
+        EXPECT_EQ (vx::sequenceToText (vx::loopAsPlayed (longLoop, row.loopTicks)), juce::String (row.expected)) << row.name;
+}
+
+TEST (LoopAsPlayed, EndsEveryNoteItOpensAndLeavesMetaEventsOut)
+{
+    Sequence loop;
+    loop.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    loop.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+    loop.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 100.0); // again, still sounding
+    loop.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100), 200.0);  // another channel, never ended
+    loop.addEvent (juce::MidiMessage::noteOff (1, 60), 300.0);
+
+    const auto played = vx::loopAsPlayed (loop, 960.0);
+    int metaEvents = 0;
+    std::map<std::pair<int, int>, int> sounding;
+    for (const auto* holder : played)
+    {
+        const auto& m = holder->message;
+        metaEvents += m.isMetaEvent() ? 1 : 0;
+        EXPECT_LE (m.getTimeStamp(), 960.0);
+        if (m.isNoteOn())
+            ++sounding[{ m.getChannel(), m.getNoteNumber() }];
+        else if (m.isNoteOff())
+            --sounding[{ m.getChannel(), m.getNoteNumber() }];
+    }
+
+    EXPECT_EQ (metaEvents, 0);
+    for (const auto& [key, count] : sounding)
+        EXPECT_EQ (count, 0) << "channel " << key.first << ", note " << key.second;
+    EXPECT_EQ (played.getNumEvents(), 6);
+    EXPECT_EQ (played.getEventPointer (played.getNumEvents() - 1)->message.getTimeStamp(), 960.0);
 }

@@ -8,6 +8,7 @@
 #include "ui/overlays/SideMenuModal.h"
 
 #include <atomic>
+#include <cstdlib>
 
 namespace
 {
@@ -47,7 +48,7 @@ protected:
     {
         SideMenuModal::Services services { processor.getSettings(), processor.getPluginScan(),
                                            [this] { ++scansStarted; return true; },
-                                           [this] (const juce::File& f) { opened.add (f.getFullPathName()); return true; },
+                                           [this] (const juce::File& f) { opened.add (f.getFullPathName()); return openFailure; },
                                            [this] (std::function<void (const juce::File&)> answer) { chooserAnswer = std::move (answer); },
                                            manual, vx::AppPaths::logFile() };
         menu = std::make_unique<SideMenuModal> (std::move (services));
@@ -72,6 +73,7 @@ protected:
     juce::File manual = vx::test::testRoot().getChildFile ("no-manual-here.html");
     int scansStarted = 0, closed = 0;
     juce::StringArray opened;
+    juce::String openFailure; // what the desktop's opener answers: empty when it opened
     std::function<void (const juce::File&)> chooserAnswer;
 };
 } // namespace
@@ -180,6 +182,81 @@ TEST_F (SideMenuTest, TheManualAndTheErrorLogsFolderOpenWithTheDesktop)
     click ("showErrorLog");
     EXPECT_EQ (opened[1], vx::AppPaths::logFile().getParentDirectory().getFullPathName());
     manual.deleteFile();
+}
+
+TEST_F (SideMenuTest, AnOpenerThatFailsIsNamedWithTheFileToOpenByHandAndTheMenuStaysOpen)
+{
+    ASSERT_TRUE (manual.replaceWithText ("<html></html>"));
+    makeMenu();
+    openFailure = "the program \"xdg-open\" is not installed";
+
+    struct Row
+    {
+        const char* button;
+        juce::String expected;
+    };
+    const Row rows[] = {
+        { "openManual", "ERROR: Could not open the manual: the program \"xdg-open\" is not installed. Open it by hand: "
+                            + manual.getFullPathName() },
+        { "showErrorLog", "ERROR: Could not show the error log's folder: the program \"xdg-open\" is not installed. "
+                              "Open it by hand: " + vx::AppPaths::logFile().getParentDirectory().getFullPathName() },
+    };
+
+    for (const auto& row : rows)
+    {
+        board->dismissAll();
+        click (row.button);
+        const auto entries = board->getEntries();
+        ASSERT_EQ (entries.size(), 1u) << row.button;
+        EXPECT_EQ (entries[0].message, row.expected);
+    }
+
+    EXPECT_EQ (closed, 0) << "the menu stays open";
+    board->dismissAll();
+    manual.deleteFile();
+}
+
+TEST_F (SideMenuTest, WithoutXdgOpenTheEditorsMenuSaysSoAndNamesTheManual)
+{
+    // The editor's own menu on a system where no folder of the PATH holds xdg-open.
+    const auto emptyBin = vx::test::testRoot().getChildFile ("bin without xdg-open");
+    emptyBin.createDirectory();
+    const juce::String pathBefore (std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "");
+    ::setenv ("PATH", emptyBin.getFullPathName().toRawUTF8(), 1);
+    struct PathBack
+    {
+        juce::String path;
+        ~PathBack() { ::setenv ("PATH", path.toRawUTF8(), 1); }
+    } pathBack { pathBefore };
+
+    const auto installedManual = vx::AppPaths::manualFile();
+    const auto madeHere = ! installedManual.existsAsFile();
+    if (madeHere)
+    {
+        ASSERT_TRUE (installedManual.replaceWithText ("<html></html>"));
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    auto& shell = dynamic_cast<Vorlix3AudioProcessorEditor&> (*editor).getShell();
+    dynamic_cast<juce::Button&> (*shell.findChildWithID ("cog")).triggerClick();
+    vx::test::runPendingMessages();
+    auto& sideMenu = *shell.findChildWithID ("sideMenu");
+    ASSERT_TRUE (sideMenu.isVisible());
+
+    dynamic_cast<juce::Button&> (*sideMenu.findChildWithID ("openManual")).triggerClick();
+    vx::test::runPendingMessages();
+
+    const auto entries = board->getEntries();
+    ASSERT_EQ (entries.size(), 1u);
+    const auto& message = entries[0].message;
+    EXPECT_TRUE (message.contains ("\"xdg-open\" is not installed")) << message;
+    EXPECT_TRUE (message.contains ("Open it by hand: " + installedManual.getFullPathName())) << message;
+    EXPECT_TRUE (sideMenu.isVisible());
+
+    editor = nullptr;
+    board->dismissAll();
+    if (madeHere)
+        installedManual.deleteFile();
 }
 
 TEST_F (SideMenuTest, ScanButtonsWaitForTheScanAndAnEditorClosedDuringItGoesAtOnce)

@@ -11,6 +11,7 @@
 #include "ui/envelope/EnvelopeWrapper.h"
 #include "ui/sequence/ChordPositioner.h"
 #include "ui/sequence/DraggableChord.h"
+#include "ui/selectors/NoteSelector.h"
 #include "ui/sequence/SequenceSection.h"
 #include "ui/shell/KeyShortcuts.h"
 #include "ui/widgets/ParameterSlider.h"
@@ -142,9 +143,32 @@ struct EditCase
 TEST_F (UndoTest, EveryKindOfEditIsOneStepThatUndoAndRedoReturnByteForByte)
 {
     std::unique_ptr<EnvelopeWrapper> curve;
+    std::unique_ptr<NoteSelector> notes;
 
     int chordId = -1;
     const auto chords = [this]() -> ChordPositioner& { return section.getChordTrack(); };
+
+    // The Notes panel with a chord other than chord 0 selected: its sliders edit that chord.
+    const auto selectAnotherChord = [&, this]
+    {
+        chords().clearAllChords();
+        chordId = chords().addChordAt (1);
+        notes = std::make_unique<NoteSelector> (state());
+        notes->setSize (464, 211);
+        vx::test::runPendingMessages();
+        ASSERT_EQ (notes->getSelectedChord(), chordId);
+    };
+    const auto chordSliderGesture = [&] (int pitchClass, bool doubleClick)
+    {
+        auto& slider = notes->getChordSlider (pitchClass);
+        ASSERT_TRUE (slider.isVisible());
+        vx::test::MouseGesture gesture (slider, *notes, slider.getBounds().getCentre());
+        if (doubleClick)
+            return gesture.doubleClick();
+        gesture.press();
+        gesture.dragTo (slider.getBounds().getCentre().translated (0, -40));
+        gesture.release();
+    };
 
     const auto dropOn = [] (MidiClip& slot, int note, const juce::String& name)
     { slot.filesDropped ({ midiFileWith (note, name).getFullPathName() }, 0, 0); };
@@ -194,6 +218,14 @@ TEST_F (UndoTest, EveryKindOfEditIsOneStepThatUndoAndRedoReturnByteForByte)
               chords().addChordAt (3);
           },
           [&] { chords().clearAllChords(); } },
+        { "chord slider of another chord", "Chord D", selectAnotherChord, [&] { chordSliderGesture (2, false); } },
+        { "chord slider returned to 0 (double-click)", "Chord E",
+          [&]
+          {
+              selectAnotherChord();
+              chordSliderGesture (4, false);
+          },
+          [&] { chordSliderGesture (4, true); } },
         { "preset load", "Preset load",
           [this]
           {
@@ -250,6 +282,7 @@ TEST_F (UndoTest, EveryKindOfEditIsOneStepThatUndoAndRedoReturnByteForByte)
         EXPECT_EQ (saved(), before) << row.name << ": undo after redo";
 
         curve = nullptr;
+        notes = nullptr;
         editor = nullptr;
     }
 }

@@ -146,7 +146,12 @@ void TestInstrument::setStateInformation (const void* data, int size)
         return;
 
     for (auto* parameter : getParameters())
-        parameter->setValue (in.readFloat());
+    {
+        if (const auto value = in.readFloat(); reportsRestoredParameters)
+            parameter->setValueNotifyingHost (value);
+        else
+            parameter->setValue (value);
+    }
 
     const auto payloadSize = in.readInt();
     payload.reset();

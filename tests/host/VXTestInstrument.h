@@ -53,6 +53,10 @@ public:
     /** Called at the start of each prepareToPlay: tests hold the preparing thread there. */
     static inline std::function<void()> prepareHook;
 
+    /** When set, a state that comes back moves the parameters as the instrument's own controls
+        do (its listeners hear of it), as some hosted formats report a restore; else silently. */
+    static inline std::atomic<bool> reportsRestoredParameters { false };
+
     /** How many instances exist right now. */
     static inline std::atomic<int> liveInstances { 0 };
 

@@ -69,7 +69,13 @@ void browseUserFolder (Session& s)
 void saveWithoutName (Session& s)
 {
     s.click ("saveAs");
-    if (auto* save = dynamic_cast<juce::Button*> (s.child ("saveDialog").findChildWithID ("save")))
+    auto& dialog = s.child ("saveDialog");
+
+    // The dialog proposes the current preset's name: the user deletes it.
+    if (auto* name = dynamic_cast<juce::TextEditor*> (dialog.findChildWithID ("name")))
+        name->clear();
+
+    if (auto* save = dynamic_cast<juce::Button*> (dialog.findChildWithID ("save")))
         save->triggerClick();
     s.settle (60);
 }

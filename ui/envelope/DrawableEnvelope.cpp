@@ -1,4 +1,5 @@
 #include "ui/envelope/DrawableEnvelope.h"
+#include "core/VXToastBoard.h"
 #include "ui/envelope/DrawableEnvelopeSaveWindow.h"
 #include "ui/look/VX3DigitalLookAndFeel.h"
 #include "ui/look/VXPalette.h"
@@ -11,7 +12,7 @@ constexpr int half = DrawableEnvelope::nodeSize / 2;
 } // namespace
 
 DrawableEnvelope::DrawableEnvelope()
-    : showProblem (showProblemBox),
+    : showProblem (showProblemToast),
       saveWindow (std::make_unique<SaveWindow> (*this))
 {
     setComponentID ("envelope");
@@ -341,9 +342,10 @@ bool DrawableEnvelope::loadCurve (const vx::CurveEntry& entry)
     return true;
 }
 
-void DrawableEnvelope::showProblemBox (const vx::CurveLibrary::Problem& problem)
+void DrawableEnvelope::showProblemToast (const vx::CurveLibrary::Problem& problem)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, problem.title, problem.message);
+    // In the editor's own window, as every other warning: a toast, not a window of its own.
+    juce::SharedResourcePointer<vx::ToastBoard>()->showError (problem.title + ": " + problem.message);
 }
 
 //==============================================================================

@@ -65,11 +65,10 @@ public:
     /** Shows a curve file's nodes and sends a change message; false when it could not be read. */
     bool loadCurve (const vx::CurveEntry& entry);
 
-    /** Tells the user what went wrong with a curve file; an asynchronous message box unless
-        replaced. */
+    /** Tells the user what went wrong with a curve file; an error toast unless replaced. */
     std::function<void (const vx::CurveLibrary::Problem&)> showProblem;
 
-    static void showProblemBox (const vx::CurveLibrary::Problem&);
+    static void showProblemToast (const vx::CurveLibrary::Problem&);
 
     /** The background's right-click menu for a curve list: "Add Node", "Save Curve" and the
         "Load Curve" submenu with one item per curve, its name without the extension. */

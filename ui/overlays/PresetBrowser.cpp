@@ -117,9 +117,6 @@ void PresetBrowser::presetChosen (const vx::PresetInfo& preset)
         return;
     }
 
-    if (onPresetChosen)
-        onPresetChosen();
-
     pendingFile = preset.file;
     startTimer (loadDelayMs);
 }

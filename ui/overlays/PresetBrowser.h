@@ -31,10 +31,6 @@ public:
     /** Called on Escape. */
     std::function<void()> onClose;
 
-    /** Called when a preset other than the current one is picked, before it loads (the hosted
-        instrument's window closes then). */
-    std::function<void()> onPresetChosen;
-
     /** How a preset of the list (by index) is loaded; empty: straight through the manager. The
         editor makes the load one step of the undo history. */
     std::function<void (int)> loadPreset;

@@ -51,13 +51,18 @@ SavePresetModal::~SavePresetModal()
 
 void SavePresetModal::open()
 {
-    name.clear();
-    description.clear();
+    // The current preset as a proposal: saved as it stands it replaces that preset, description
+    // and all; the name is selected, so typing a new one replaces it.
+    const auto current = manager.current();
+    name.setText (current.name, false);
+    description.setText (current.description, false);
     setAlpha (1.0f);
     setVisible (true);
 
     if (isShowing())
         name.grabKeyboardFocus();
+
+    name.selectAll();
 }
 
 void SavePresetModal::close()

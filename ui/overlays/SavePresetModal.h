@@ -8,7 +8,7 @@
     a new user preset. The name is trimmed and must not be empty then; a user preset of the same
     name is replaced only when the user agrees. The dialog closes after a save that worked; a failed
     save leaves it open (the manager shows the error). Enter saves, Escape or a click beside the box
-    cancels. The fields open empty. */
+    cancels. The fields open with the current preset's name (selected) and description. */
 class SavePresetModal : public juce::Component,
                         private juce::Button::Listener
 {
@@ -16,7 +16,8 @@ public:
     explicit SavePresetModal (vx::VXPresetManager2&);
     ~SavePresetModal() override;
 
-    /** Shows the dialog with empty fields and the keyboard focus in the name. */
+    /** Shows the dialog with the current preset's name and description (empty when there is none),
+        the keyboard focus in the name and the name selected. */
     void open();
 
     /** Clears the fields and hides the dialog (then onClose). */

@@ -210,22 +210,29 @@ void SideMenuModal::openManual()
         return;
     }
 
-    if (services.openWithDesktop && services.openWithDesktop (manual))
+    if (const auto why = openWithDesktop (manual); why.isNotEmpty())
     {
-        if (onClose)
-            onClose();
+        juce::SharedResourcePointer<vx::ToastBoard>()->showError ("Could not open the manual: " + why
+                                                                  + ". Open it by hand: " + manual.getFullPathName());
         return;
     }
 
-    juce::SharedResourcePointer<vx::ToastBoard>()->showError ("Could not open the manual at " + manual.getFullPathName());
+    if (onClose)
+        onClose();
 }
 
 void SideMenuModal::showErrorLog()
 {
     const auto folder = services.errorLog.getParentDirectory();
 
-    if (! (services.openWithDesktop && services.openWithDesktop (folder)))
-        juce::SharedResourcePointer<vx::ToastBoard>()->showError ("Could not show the error log's folder " + folder.getFullPathName());
+    if (const auto why = openWithDesktop (folder); why.isNotEmpty())
+        juce::SharedResourcePointer<vx::ToastBoard>()->showError ("Could not show the error log's folder: " + why
+                                                                  + ". Open it by hand: " + folder.getFullPathName());
+}
+
+juce::String SideMenuModal::openWithDesktop (const juce::File& target) const
+{
+    return services.openWithDesktop != nullptr ? services.openWithDesktop (target) : juce::String ("nothing opens files here");
 }
 
 bool SideMenuModal::keyPressed (const juce::KeyPress& key)

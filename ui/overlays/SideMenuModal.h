@@ -31,8 +31,9 @@ public:
         /** Starts a scan with the settings' custom folder. */
         std::function<bool()> startScan;
 
-        /** Opens a file or folder with the desktop's program for it; false when that failed. */
-        std::function<bool (const juce::File&)> openWithDesktop;
+        /** Opens a file or folder with the desktop's program for it; returns why that failed
+            (the program missing, say), empty when it opened. */
+        std::function<juce::String (const juce::File&)> openWithDesktop;
 
         /** Asks the user for a folder, asynchronously; an invalid File when cancelled. Empty: the
             framework's folder chooser. */
@@ -72,6 +73,7 @@ private:
     void updateButtons();
     void openManual();
     void showErrorLog();
+    juce::String openWithDesktop (const juce::File&) const;
     void windowSizeChosen();
     void updateUndoButtons();
 

@@ -33,19 +33,34 @@ void MacroSlider::handleMenuResult (int result)
     mapped = macros.getMapping (position) >= 0;
 }
 
-juce::String MacroSlider::getTooltip()
+juce::String MacroSlider::targetName() const
 {
     const auto target = macros.getMapping (position);
     if (target < 0)
-        return helpText;
+        return {};
 
     juce::String name;
     if (const auto* instance = slot.getInstance())
         if (const auto& parameters = instance->getParameters(); juce::isPositiveAndBelow (target, parameters.size()))
             name = parameters[target]->getName (64);
 
+    return name.isNotEmpty() ? name : "parameter " + juce::String (target + 1);
+}
+
+juce::String MacroSlider::labelText() const
+{
+    if (macros.getPendingLearn() == position)
+        return learningText;
+
+    const auto name = targetName();
+    return name.isNotEmpty() ? name : "Macro " + juce::String (position + 1);
+}
+
+juce::String MacroSlider::getTooltip()
+{
+    const auto name = targetName();
     if (name.isEmpty())
-        name = "parameter " + juce::String (target + 1);
+        return helpText;
 
     return "Macro " + juce::String (position + 1) + ": " + name + "\n" + helpText;
 }

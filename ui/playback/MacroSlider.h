@@ -6,7 +6,7 @@
 
 /** One of the eight macro knobs, attached to "macro" + k. A right click offers "Map" (the next
     parameter the instrument moves becomes its target) or "Unmap" (the mapping goes at once). Its
-    tooltip names the instrument parameter it drives when it has one. */
+    tooltip and its label name the instrument parameter it drives when it has one. */
 class MacroSlider : public juce::Slider
 {
 public:
@@ -31,6 +31,16 @@ public:
     void handleMenuResult (int result);
 
     juce::String getTooltip() override;
+
+    /** The name of the instrument parameter it drives ("parameter " + number when the instrument
+        is not there to name it); empty when unmapped. */
+    juce::String targetName() const;
+
+    /** What its label shows: "Learning..." while it waits for the instrument to move a parameter,
+        the parameter's name once mapped, else "Macro " + number. */
+    juce::String labelText() const;
+
+    static constexpr const char* learningText = "Learning...";
 
     void mouseDown (const juce::MouseEvent&) override;
 

@@ -119,7 +119,8 @@ void PlaybackSection::setUpChildren()
         addAndMakeVisible (*knob);
         // The label row is 10 pixels high: the text fills it, without the label's usual border.
         auto& label = macroLabels[(size_t) k];
-        makeLabel (label, "Macro " + juce::String (k + 1), juce::Justification::centred);
+        makeLabel (label, knob->labelText(), juce::Justification::centred);
+        label.setComponentID ("macroLabel" + juce::String (k + 1));
         label.setFont (juce::Font (macroLabelHeight));
         label.setBorderSize ({});
         addAndMakeVisible (label);
@@ -292,6 +293,9 @@ void PlaybackSection::poll()
     const auto mode = juce::roundToInt (parameters.getRawParameterValue ("loopMode")->load());
     ccOnlyButton.setVisible (mode != Vorlix3AudioProcessor::modeTrigger);
     editButton.setEnabled (processor.getSynthSlot().isReady());
+
+    for (size_t k = 0; k < macroKnobs.size(); ++k)
+        macroLabels[k].setText (macroKnobs[k]->labelText(), juce::dontSendNotification);
 }
 
 void PlaybackSection::showInstrument()

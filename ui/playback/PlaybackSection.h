@@ -15,8 +15,9 @@ class Vorlix3AudioProcessor;
     (its Load menu, its window, its gain and level) and the eight macros.
 
     Instrument changes chosen in the menu happen 200 ms later (timer 0), outside the menu's
-    callback; timer 1 (100 ms) hides CC Only in Trigger mode and enables the edit button while the
-    instrument is ready. Children carry component ids ("mode", "load", "edit", "macro1", ...). */
+    callback; timer 1 (100 ms) hides CC Only in Trigger mode, enables the edit button while the
+    instrument is ready and names each macro's state under its knob (learning, or its parameter).
+    Children carry component ids ("mode", "load", "edit", "macro1", "macroLabel1", ...). */
 class PlaybackSection : public juce::Component,
                         private juce::Button::Listener,
                         private juce::MultiTimer,

@@ -18,11 +18,12 @@ int textWidthOf (const juce::Label& label)
 }
 } // namespace
 
-CCSelector::CCSelector (juce::AudioProcessorValueTreeState& s, const juce::String& lanePrefix)
+CCSelector::CCSelector (juce::AudioProcessorValueTreeState& s, const juce::String& lanePrefix, const vx::CCGenerator& generator)
     : state (s),
       prefix (lanePrefix),
       numberId (lanePrefix + ".cc"),
       freeLane (lanePrefix != "mod" && lanePrefix != "pitch"),
+      lane (generator),
       wrapper (s, lanePrefix),
       chance (s, lanePrefix + ".c", "Set the probabilty of a CC occuring."),
       glide (s, lanePrefix + ".g", "Set the probabilty of the CC change being a slide."),
@@ -56,7 +57,6 @@ CCSelector::CCSelector (juce::AudioProcessorValueTreeState& s, const juce::Strin
         addAndMakeVisible (label);
     }
 
-    controllerButton.setButtonText ("Current CC: 0");
     readStoredNumber();
     state.state.addListener (this);
 }
@@ -99,7 +99,10 @@ void CCSelector::readStoredNumber()
     if (! freeLane)
         return;
 
-    controllerNumber = (int) state.state.getProperty (numberId, 0);
+    // The number the lane sends: the property's, as the lane reads it (the lane may hear of the
+    // property after this runs), or without one the number the lane kept.
+    const auto& root = state.state;
+    controllerNumber = root.hasProperty (numberId) ? ((int) root[numberId] & 127) : lane.getControllerNumber();
     controllerButton.setButtonText ("Current CC: " + juce::String (controllerNumber));
 }
 

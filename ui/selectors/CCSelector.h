@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CCGenerator.h"
 #include "ui/envelope/EnvelopeWrapper.h"
 #include "ui/selectors/VXSelector.h"
 #include "ui/widgets/MessageThreadReaction.h"
@@ -10,8 +11,8 @@
     shows and changes the controller the lane sends, or asks for it to be sent for MIDI learn (the
     action message "SendCC " + prefix). The modulation and pitch-bend lanes are reduced forms.
 
-    The controller number follows the lane's prefix + ".cc" property on the message thread,
-    whatever thread changed it (a loaded preset, a restored project). */
+    The button shows the controller the lane sends, following its prefix + ".cc" property on the
+    message thread, whatever thread changed it (a loaded preset, a restored project). */
 class CCSelector : public VXSelector,
                    public juce::ChangeBroadcaster,
                    public juce::ActionBroadcaster,
@@ -28,7 +29,9 @@ public:
 
     static constexpr int bottomRowHeight = 20, envelopeGap = 25, labelGap = 15, headerGap = 5;
 
-    CCSelector (juce::AudioProcessorValueTreeState&, const juce::String& prefix);
+    /** The editor of the lane with that prefix; lane is the generator, whose controller number the
+        button shows (a state without the lane's ".cc" property leaves it sending its own). */
+    CCSelector (juce::AudioProcessorValueTreeState&, const juce::String& prefix, const vx::CCGenerator& lane);
     ~CCSelector() override;
 
     /** The modulation form sends controller 1 and hides the controller button; the pitch-bend form
@@ -68,6 +71,7 @@ private:
     const juce::String prefix;
     const juce::Identifier numberId;
     const bool freeLane;
+    const vx::CCGenerator& lane;
     int controllerNumber = 0;
 
     EnvelopeWrapper wrapper;

@@ -23,10 +23,11 @@ NoteSelector::NoteSelector (juce::AudioProcessorValueTreeState& s) : state (s), 
     {
         addChildComponent (parameterSliders.add (new ParameterSlider (state, pitchClassIds[pc], {})));
 
-        auto* chordSlider = chordSliders.add (new juce::Slider (juce::Slider::LinearVertical, juce::Slider::TextBoxLeft));
-        chordSlider->setComponentID ("chord." + juce::String (pitchClassIds[pc]));
-        chordSlider->setRange (0.0, 127.0, 1.0);
-        chordSlider->addListener (this);
+        // A chord's weights are no parameters: a new chord starts with all of them at 0.
+        auto* chordSlider = chordSliders.add (new ParameterSlider (vx::UndoHistory::find (state), "chord." + juce::String (pitchClassIds[pc]),
+                                                                   { 0.0, 127.0, 1.0 }, 0.0, {}));
+        chordSlider->onValueChange = [this] { writeChordWeights(); };
+        chordSlider->stepName = [this, pc] { return "Chord " + noteNames[pc]; };
         addChildComponent (chordSlider);
 
         auto* label = labels.add (new juce::Label());
@@ -168,7 +169,7 @@ void NoteSelector::loadChordSliders()
         chordSliders[pc]->setValue (chord.weights[(size_t) pc], juce::dontSendNotification);
 }
 
-void NoteSelector::sliderValueChanged (juce::Slider*)
+void NoteSelector::writeChordWeights()
 {
     const auto property = chordProperty (selectedChord);
     if (selectedChord == 0 || ! state.state.hasProperty (property))

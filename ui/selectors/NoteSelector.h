@@ -9,12 +9,12 @@
 /** The pitch-class weights: twelve columns in the song key's order (its root first) and spelling.
     With chord 0 selected on the chord track ("selC") the sliders are the parameters n.c ... n.b;
     with any other chord they edit that chord's stored weights ("chord." + id). "Select Chord" and
-    "Select Scale" fill all twelve from a preset rooted on any note of the key.
+    "Select Scale" fill all twelve from a preset rooted on any note of the key. Both kinds of slider
+    behave alike: a drag is one undo step, a double-click resets, the value shows in a bubble.
 
     Changes of the key, the selection and the selected chord are followed on the message thread,
     whatever thread made them. */
 class NoteSelector : public VXSelector,
-                     private juce::Slider::Listener,
                      private juce::Button::Listener,
                      private juce::ValueTree::Listener,
                      private juce::AudioProcessorValueTreeState::Listener
@@ -37,7 +37,7 @@ public:
     int pitchClassInColumn (int column) const noexcept;
 
     ParameterSlider& getParameterSlider (int pitchClass) noexcept { return *parameterSliders[pitchClass]; }
-    juce::Slider& getChordSlider (int pitchClass) noexcept { return *chordSliders[pitchClass]; }
+    ParameterSlider& getChordSlider (int pitchClass) noexcept { return *chordSliders[pitchClass]; }
     juce::Label& getNoteLabel (int pitchClass) noexcept { return *labels[pitchClass]; }
     juce::TextButton& getChordButton() noexcept { return chordButton; }
     juce::TextButton& getScaleButton() noexcept { return scaleButton; }
@@ -49,7 +49,7 @@ private:
     void parameterChanged (const juce::String&, float) override;
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
     void valueTreeRedirected (juce::ValueTree&) override;
-    void sliderValueChanged (juce::Slider*) override;
+    void writeChordWeights();
     void buttonClicked (juce::Button*) override;
 
     void followKey();
@@ -62,7 +62,7 @@ private:
     std::atomic<float>* key = nullptr;
 
     juce::OwnedArray<ParameterSlider> parameterSliders;
-    juce::OwnedArray<juce::Slider> chordSliders;
+    juce::OwnedArray<ParameterSlider> chordSliders;
     juce::OwnedArray<juce::Label> labels;
     juce::TextButton chordButton { "Select Chord" }, scaleButton { "Select Scale" };
 

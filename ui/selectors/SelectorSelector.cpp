@@ -73,11 +73,11 @@ SelectorSelector::SelectorSelector (Vorlix3AudioProcessor& p, juce::AudioProcess
       notes (state),
       length (state),
       poly (state),
-      mod (state, "mod"),
-      pitch (state, "pitch")
+      mod (state, "mod", p.getLane (8)),
+      pitch (state, "pitch", p.getLane (9))
 {
     for (size_t lane = 0; lane < controllers.size(); ++lane)
-        controllers[lane] = std::make_unique<CCSelector> (state, "cc." + juce::String (lane + 1));
+        controllers[lane] = std::make_unique<CCSelector> (state, "cc." + juce::String (lane + 1), p.getLane ((int) lane));
 
     selectorOf = { &notes, &velocity, &octave, &poly, &length };
     for (size_t lane = 0; lane < controllers.size(); ++lane)

@@ -44,7 +44,13 @@ void KeyCombo::showPopup()
 {
     buildPopup().showMenuAsync (popupOptions(), [safe = juce::Component::SafePointer<KeyCombo> (this)] (int result)
     {
-        if (safe != nullptr && result != 0)
+        if (safe == nullptr)
+            return;
+
+        // The box shows no list while it thinks one is open: whatever the answer, it is closed now.
+        safe->hidePopup();
+
+        if (result != 0)
             safe->setSelectedId (result, juce::sendNotificationAsync);
     });
 }

@@ -52,12 +52,12 @@ void MidiClip::clear()
 
 juce::File MidiClip::exportToFile() const
 {
-    return MidiDragOut::writeFile (sequence);
+    return MidiDragOut::writeFile (sequence, timing());
 }
 
 bool MidiClip::exportAndDrag()
 {
-    return isUsable() && MidiDragOut::writeAndDrag (sequence, this, startExternalDrag);
+    return isUsable() && MidiDragOut::writeAndDrag (sequence, timing(), this, startExternalDrag);
 }
 
 juce::PopupMenu MidiClip::buildMenu() const

@@ -36,6 +36,9 @@ public:
     /** Empties the slot and removes its property. */
     void clear();
 
+    /** The tempo and time signature its files are written with; empty: 120 bpm in 4/4. */
+    std::function<vx::MidiFiles::Timing()> fileTiming;
+
     /** Writes the slot to a new drag file in the private temporary folder. Returns that file, or an
         invalid File (logged) when it could not be written. */
     juce::File exportToFile() const;
@@ -74,6 +77,7 @@ private:
     void readFromTree();
     void applyAppearance();
     bool isUsable() const noexcept { return ! locked && hasEvents(); }
+    vx::MidiFiles::Timing timing() const { return fileTiming != nullptr ? fileTiming() : vx::MidiFiles::Timing(); }
 
     juce::AudioProcessorValueTreeState& parameters;
     const juce::Identifier property;

@@ -23,13 +23,13 @@ MidiDragOut::StartDrag MidiDragOut::systemDrag()
     };
 }
 
-juce::File MidiDragOut::writeFile (const vx::Sequence& sequence)
+juce::File MidiDragOut::writeFile (const vx::Sequence& sequence, const vx::MidiFiles::Timing& timing)
 {
     // Files of drags long over go; a host has read them by now.
     vx::MidiFiles::deleteOldDragFiles (juce::RelativeTime::minutes (10), runningDragFile());
     const auto file = vx::MidiFiles::newDragFile();
 
-    if (file == juce::File() || ! vx::MidiFiles::write (sequence, file))
+    if (file == juce::File() || ! vx::MidiFiles::write (sequence, file, timing))
     {
         juce::Logger::writeToLog ("ERROR: Couldn't write the MIDI file to "
                                   + (file == juce::File() ? juce::String ("the temporary folder") : file.getFullPathName()));
@@ -58,12 +58,13 @@ bool MidiDragOut::drag (const juce::File& file, juce::Component* source, const S
     return started;
 }
 
-bool MidiDragOut::writeAndDrag (const vx::Sequence& sequence, juce::Component* source, const StartDrag& startDrag)
+bool MidiDragOut::writeAndDrag (const vx::Sequence& sequence, const vx::MidiFiles::Timing& timing, juce::Component* source,
+                                const StartDrag& startDrag)
 {
     if (isDragging())
         return false;
 
-    const auto file = writeFile (sequence);
+    const auto file = writeFile (sequence, timing);
     return file != juce::File() && drag (file, source, startDrag);
 }
 

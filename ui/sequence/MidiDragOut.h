@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/VXSequence.h"
+#include "presets/VXMidiFiles.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,15 +20,17 @@ struct MidiDragOut
     /** The framework's external file drag. */
     static StartDrag systemDrag();
 
-    /** Writes the sequence to a new drag file; an invalid File (logged) when it could not be written. */
-    static juce::File writeFile (const vx::Sequence& sequence);
+    /** Writes the sequence with its tempo and time signature to a new drag file; an invalid File
+        (logged) when it could not be written. */
+    static juce::File writeFile (const vx::Sequence& sequence, const vx::MidiFiles::Timing& timing);
 
     /** Drags a file that writeFile wrote. False (and no drag) when the file is missing or another
         drag is still running. */
     static bool drag (const juce::File& file, juce::Component* source, const StartDrag& startDrag);
 
     /** writeFile, then drag when the file was written. */
-    static bool writeAndDrag (const vx::Sequence& sequence, juce::Component* source, const StartDrag& startDrag);
+    static bool writeAndDrag (const vx::Sequence& sequence, const vx::MidiFiles::Timing& timing, juce::Component* source,
+                              const StartDrag& startDrag);
 
     static bool isDragging() noexcept;
 };

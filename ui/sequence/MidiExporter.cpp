@@ -27,25 +27,25 @@ juce::File MidiExporter::lastFolder()
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
-void MidiExporter::exportSequence (vx::Sequence sequence, const juce::String& suggestedName)
+void MidiExporter::exportSequence (vx::Sequence sequence, const vx::MidiFiles::Timing& timing, const juce::String& suggestedName)
 {
     auto shared = std::make_shared<vx::Sequence>();
     shared->swapWith (sequence);
     const auto start = lastFolder().getChildFile (suggestedName + ".mid");
 
-    chooseFile (start, [this, shared, alive = alive] (const juce::File& chosen)
+    chooseFile (start, [this, shared, timing, alive = alive] (const juce::File& chosen)
     {
         if (*alive && chosen != juce::File())
-            writeChosen (chosen, *shared);
+            writeChosen (chosen, *shared, timing);
     });
 }
 
-bool MidiExporter::writeChosen (juce::File chosen, const vx::Sequence& sequence)
+bool MidiExporter::writeChosen (juce::File chosen, const vx::Sequence& sequence, const vx::MidiFiles::Timing& timing)
 {
     if (! chosen.hasFileExtension (".mid;.midi"))
         chosen = chosen.withFileExtension (".mid");
 
-    if (! vx::MidiFiles::write (sequence, chosen))
+    if (! vx::MidiFiles::write (sequence, chosen, timing))
     {
         juce::SharedResourcePointer<vx::ToastBoard>()->showError ("Couldn't export the MIDI file to "
                                                                   + chosen.getFullPathName());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/VXSequence.h"
+#include "presets/VXMidiFiles.h"
 #include "presets/VXSettingsStore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,13 +20,14 @@ public:
     explicit MidiExporter (vx::SettingsStore&);
     ~MidiExporter();
 
-    /** Asks for a file, then writes the sequence there (the chosen name gets ".mid" when it has no
-        extension). Nothing happens when the chooser is cancelled. */
-    void exportSequence (vx::Sequence sequence, const juce::String& suggestedName);
+    /** Asks for a file, then writes the sequence there with the tempo and time signature (the
+        chosen name gets ".mid" when it has no extension). Nothing happens when the chooser is
+        cancelled. */
+    void exportSequence (vx::Sequence sequence, const vx::MidiFiles::Timing& timing, const juce::String& suggestedName);
 
     /** The chooser's completion: writes through a temporary file and a rename, remembers the folder;
         an error toast and false when the file could not be written. */
-    bool writeChosen (juce::File chosen, const vx::Sequence& sequence);
+    bool writeChosen (juce::File chosen, const vx::Sequence& sequence, const vx::MidiFiles::Timing& timing);
 
     /** Shows a save chooser starting at the file and calls back with the choice (invalid when
         cancelled); replaceable for tests. */

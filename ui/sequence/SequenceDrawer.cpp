@@ -184,7 +184,7 @@ void SequenceDrawer::mouseDown (const juce::MouseEvent& e)
     }
 
     if (e.mods.isLeftButtonDown() && ! MidiDragOut::isDragging())
-        pressedFile = MidiDragOut::writeFile (processor.getCurrentSequence());
+        pressedFile = MidiDragOut::writeFile (processor.getLoopAsPlayed(), processor.getFileTiming());
 }
 
 void SequenceDrawer::mouseDrag (const juce::MouseEvent& e)
@@ -208,7 +208,7 @@ juce::PopupMenu SequenceDrawer::buildMenu() const
 void SequenceDrawer::handleMenuResult (int itemId)
 {
     if (itemId == exportItem && exportMidi != nullptr && acceptsLoops())
-        exportMidi (processor.getCurrentSequence(), "Vorlix3 Loop");
+        exportMidi (processor.getLoopAsPlayed(), "Vorlix3 Loop");
 }
 
 bool SequenceDrawer::isInterestedInFileDrag (const juce::StringArray& files)

@@ -11,7 +11,8 @@ class Vorlix3AudioProcessor;
 
 /** The piano roll of the loop that plays, over a beat grid, with a play head that follows the host.
     Outside Loop mode it shows the mode's name instead. A loop leaves it as a MIDI file dragged
-    with the mouse (or exported from its menu) and enters it as one MIDI file dropped on it.
+    with the mouse (or exported from its menu), holding exactly what plays (up to the loop's end)
+    with the tempo and time signature, and enters it as one MIDI file dropped on it.
 
     Everything it draws is prepared into images when the loop, the size, the mode, the time
     signature or the loop length changes; painting only copies them. */

@@ -27,8 +27,9 @@ SequenceSection::SequenceSection (Vorlix3AudioProcessor& p, juce::AudioProcessor
 {
     const auto exportMidi = [this] (const vx::Sequence& sequence, const juce::String& name)
     {
-        exporter.exportSequence (vx::copySequence (sequence), name);
+        exporter.exportSequence (vx::copySequence (sequence), processor.getFileTiming(), name);
     };
+    const auto fileTiming = [&p] { return p.getFileTiming(); };
 
     for (int n = 1; n <= MidiClip::numSlots; ++n)
     {
@@ -37,6 +38,7 @@ SequenceSection::SequenceSection (Vorlix3AudioProcessor& p, juce::AudioProcessor
         clip->setComponentID ("clip" + juce::String (n));
         clip->setTooltip (clipTooltip (n));
         clip->exportMidi = exportMidi;
+        clip->fileTiming = fileTiming;
         addAndMakeVisible (*clip);
     }
 
@@ -61,8 +63,6 @@ SequenceSection::SequenceSection (Vorlix3AudioProcessor& p, juce::AudioProcessor
     addAndMakeVisible (chordTrack);
 
     loopLengthSlider.setComponentID ("loopLength");
-    loopLengthSlider.setSliderStyle (juce::Slider::LinearHorizontal);
-    loopLengthSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     loopLengthSlider.setTooltip ("Set the length of a loop in bars.");
     addAndMakeVisible (loopLengthSlider);
 
@@ -88,8 +88,7 @@ SequenceSection::SequenceSection (Vorlix3AudioProcessor& p, juce::AudioProcessor
 
     // The steps follow the switch as it is; opening the editor moves no parameter.
     const auto bars = parameters.getRawParameterValue ("snaplooplength")->load() >= 0.5f;
-    const auto step = bars ? vx::looplength::barBeats (processor.getTimeSignature().numerator) : 1;
-    loopLengthSlider.setRange (step, vx::looplength::longest, step);
+    loopLengthSlider.setStepBeats (bars ? vx::looplength::barBeats (processor.getTimeSignature().numerator) : 1);
 
     parameters.addParameterListener ("snaplooplength", this);
     update();
@@ -203,17 +202,15 @@ void SequenceSection::applySnapping()
 
     if (parameters.getRawParameterValue ("snaplooplength")->load() < 0.5f)
     {
-        loopLengthSlider.setRange (1, vx::looplength::longest, 1);
+        loopLengthSlider.setStepBeats (1);
         return;
     }
 
-    const auto step = vx::looplength::barBeats (numerator);
     const auto current = (float) loopLengthSlider.getValue();
     const auto target = vx::looplength::snapped (current, numerator);
 
-    // The value first: a new range would move it silently, and the parameter would not follow.
     if (target != (int) current)
         loopLengthSlider.setValue (target, juce::sendNotificationAsync);
 
-    loopLengthSlider.setRange (step, vx::looplength::longest, step);
+    loopLengthSlider.setStepBeats (vx::looplength::barBeats (numerator));
 }

@@ -2,6 +2,7 @@
 
 #include "ui/sequence/ChordPositioner.h"
 #include "ui/sequence/KeyCombo.h"
+#include "ui/sequence/LoopLengthSlider.h"
 #include "ui/sequence/MidiClip.h"
 #include "ui/sequence/MidiExporter.h"
 #include "ui/sequence/SequenceDrawer.h"
@@ -39,7 +40,8 @@ public:
     /** What choosing a Regenerate item does (0 is a dismissed menu). */
     void handleRegenerateResult (int itemId);
 
-    /** Snaps the loop length to bars when "Length In Bars" is on, and sets the slider's steps. */
+    /** Snaps the loop length to bars when "Length In Bars" is on, and sets the slider's steps
+        (the user's moves land on bars; a host's value shows as it is). */
     void applySnapping();
 
     MidiClip& getClip (int slotNumber) { return *clips[(size_t) slotNumber - 1]; }
@@ -61,7 +63,7 @@ private:
     juce::TextButton prevButton { "Prev" }, nextButton { "Next" };
     SequenceDrawer drawer;
     ChordPositioner chordTrack;
-    juce::Slider loopLengthSlider;
+    LoopLengthSlider loopLengthSlider;
     juce::Label loopLengthLabel;
     juce::ToggleButton lengthInBars { "Length In Bars" };
     MomentaryButton generateButton { "Generate" };

@@ -355,7 +355,7 @@ SideMenuModal::Services EditorShell::sideMenuServices()
     return { processor.getSettings(),
              processor.getPluginScan(),
              [&p = processor] { return p.startPluginScan(); },
-             [] (const juce::File& file) { return vx::DesktopOpener::open (file); },
+             [] (const juce::File& file) { return vx::DesktopOpener::open (file) ? juce::String() : vx::DesktopOpener::failureReason(); },
              {},
              vx::AppPaths::manualFile(),
              vx::AppPaths::logFile(),

@@ -14,20 +14,61 @@ ParameterSlider::ParameterSlider (juce::AudioProcessorValueTreeState& state, con
                                   const juce::String& tooltip)
     : juce::Slider (juce::Slider::LinearVertical, juce::Slider::TextBoxLeft),
       parameterId (id),
-      attachment (state, id, *this)
+      attachment (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, id, *this))
 {
     setComponentID (id);
     setTooltip (tooltip);
-    setDoubleClickReturnValue (true, defaultValueOf (state, id));
+    setUpBehaviour (defaultValueOf (state, id));
+}
+
+ParameterSlider::ParameterSlider (vx::UndoHistory* h, const juce::String& componentId, juce::NormalisableRange<double> range,
+                                  double defaultValue, const juce::String& tooltip)
+    : juce::Slider (juce::Slider::LinearVertical, juce::Slider::TextBoxLeft),
+      history (h)
+{
+    setComponentID (componentId);
+    setTooltip (tooltip);
+    setNormalisableRange (range);
+    setUpBehaviour (defaultValue);
+}
+
+ParameterSlider::~ParameterSlider()
+{
+    // Gone in the middle of a press: the step ends here, or the history would wait for it forever.
+    stoppedDragging();
+}
+
+void ParameterSlider::setUpBehaviour (double defaultValue)
+{
+    setDoubleClickReturnValue (true, defaultValue);
 
     // Shift swaps to the framework's velocity mode, which neither jumps to the mouse on a press
     // nor hides the pointer until the slider moves; mouseDrag then does the fine movement itself.
     setVelocityModeParameters (1.0, 1, 0.0, true, juce::ModifierKeys::shiftModifier);
 }
 
+void ParameterSlider::startedDragging()
+{
+    // A parameter's gesture is the history's step already (the attachment begins it).
+    if (attachment != nullptr || history == nullptr || stepOpen)
+        return;
+
+    stepOpen = true;
+    history->beginEdit (stepName != nullptr ? stepName() : getComponentID());
+}
+
+void ParameterSlider::stoppedDragging()
+{
+    if (! std::exchange (stepOpen, false))
+        return;
+
+    history->endEdit();
+}
+
 void ParameterSlider::mouseDown (const juce::MouseEvent& e)
 {
     lastDragPosition = e.position;
+    fineProportion.reset();
     juce::Slider::mouseDown (e);
 }
 
@@ -41,12 +82,17 @@ void ParameterSlider::mouseDrag (const juce::MouseEvent& e)
 
     if (! e.mods.isShiftDown() || ! isEnabled() || trackLength <= 0)
     {
+        fineProportion.reset();
         juce::Slider::mouseDrag (e);
         return;
     }
 
-    const auto proportion = valueToProportionOfLength (getValue()) + fineDragFactor * (double) moved / (double) trackLength;
-    setValue (proportionOfLengthToValue (juce::jlimit (0.0, 1.0, proportion)), juce::sendNotificationSync);
+    // Kept apart from the value: on a slider of whole steps, each small move would be rounded away.
+    if (! fineProportion.has_value())
+        fineProportion = valueToProportionOfLength (getValue());
+
+    fineProportion = juce::jlimit (0.0, 1.0, *fineProportion + fineDragFactor * (double) moved / (double) trackLength);
+    setValue (proportionOfLengthToValue (*fineProportion), juce::sendNotificationSync);
 }
 
 void ParameterSlider::parentHierarchyChanged()
