@@ -2,6 +2,8 @@
 #include "ui/look/VXImages.h"
 #include "ui/look/VXPalette.h"
 #include "ui/look/VXRectangles.h"
+#include "ui/NotificationToast.h"
+#include "ui/widgets/ModalBackground.h"
 #include "ui/widgets/MomentaryButton.h"
 #include "ui/widgets/PlaybackModeDisplay.h"
 #include "ui/widgets/PresetDropdown.h"
@@ -246,6 +248,73 @@ TEST (Widgets, MomentaryButtonClicksOnPressAndOnRelease)
     button.mouseUp (event ({}));
     EXPECT_FALSE (button.getToggleState());
     EXPECT_EQ (states, (std::vector<bool> { true, false }));
+}
+
+// The framework delivers mouse presses to disabled components: each custom handler ignores them.
+TEST (Widgets, ADisabledWidgetIgnoresPresses)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<std::unique_ptr<juce::Component> (int& acted)> make;
+    };
+
+    const Row rows[] = {
+        { "MomentaryButton", [] (int& acted)
+          {
+              auto b = std::make_unique<MomentaryButton> ("Generate");
+              b->onClick = [&acted] { ++acted; };
+              return std::unique_ptr<juce::Component> (std::move (b));
+          } },
+        { "ModalBackground", [] (int& acted)
+          {
+              auto shade = std::make_unique<ModalBackground>();
+              shade->onClick = [&acted] { ++acted; };
+              return std::unique_ptr<juce::Component> (std::move (shade));
+          } },
+        { "Toast's DISMISS", [] (int& acted)
+          {
+              struct Counting : Toast, juce::ChangeListener
+              {
+                  Counting (int& a) : Toast ("message", Toast::error), acted (a) { addChangeListener (this); }
+                  ~Counting() override { removeChangeListener (this); }
+                  void changeListenerCallback (juce::ChangeBroadcaster*) override { ++acted; }
+                  int& acted;
+              };
+              return std::unique_ptr<juce::Component> (std::make_unique<Counting> (acted));
+          } },
+    };
+
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+
+    for (const auto& row : rows)
+    {
+        for (auto enabled : { true, false })
+        {
+            int acted = 0;
+            auto widget = row.make (acted);
+            widget->setBounds (0, 0, 80, 30);
+            widget->setEnabled (enabled);
+
+            // Inside DISMISS, the toast's right-hand end.
+            const juce::Point<float> p (75.0f, 10.0f);
+            const auto event = [&] (juce::ModifierKeys mods)
+            {
+                return juce::MouseEvent (source, p, mods, 1.0f, 0, 0, 0, 0, widget.get(), widget.get(), juce::Time::getCurrentTime(),
+                                         p, juce::Time::getCurrentTime(), 1, false);
+            };
+
+            widget->mouseDown (event (juce::ModifierKeys::leftButtonModifier));
+            widget->mouseUp (event ({}));
+            if (auto* broadcaster = dynamic_cast<juce::ChangeBroadcaster*> (widget.get()))
+                broadcaster->dispatchPendingMessages();
+
+            if (enabled)
+                EXPECT_GT (acted, 0) << row.name << " acts when enabled";
+            else
+                EXPECT_EQ (acted, 0) << row.name << " acted while disabled";
+        }
+    }
 }
 
 //==============================================================================

@@ -44,7 +44,7 @@ Session::Session()
     editor.reset (dynamic_cast<Vorlix3AudioProcessorEditor*> (processor.createEditor()));
     jassert (editor != nullptr);
 
-    shell().usableDisplayHeight = [] { return std::optional<int>(); };
+    shell().displayArea = [] { return std::optional<juce::Rectangle<int>>(); };
     shell().applySize();
     settle();
 }
@@ -159,13 +159,13 @@ const std::vector<Scenario>& scenarios()
         { "collapsed", "800 x 550 on a small display: Sequence open, Parameters closed",
           [] (Session& s)
           {
-              s.shell().usableDisplayHeight = [] { return std::optional<int> (600); };
+              s.shell().displayArea = [] { return displayOfHeight (600); };
               s.shell().applySize();
           } },
         { "collapsed-parameters", "800 x 550 after the Parameters arrow: Parameters open, Sequence closed",
           [] (Session& s)
           {
-              s.shell().usableDisplayHeight = [] { return std::optional<int> (600); };
+              s.shell().displayArea = [] { return displayOfHeight (600); };
               s.shell().applySize();
               s.click ("parametersToggle");
           } },
@@ -255,7 +255,7 @@ const std::vector<Scenario>& scenarios()
         { "scaled-150-sequence", "Window Size 150 % at the small height, 1200 x 825: the loop in the drawer, the arrows and the cog",
           [] (Session& s)
           {
-              s.shell().usableDisplayHeight = [] { return std::optional<int> (900); };
+              s.shell().displayArea = [] { return displayOfHeight (900); };
               setWindowSize (s, 150);
           } },
     };

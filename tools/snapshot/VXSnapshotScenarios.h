@@ -41,6 +41,9 @@ struct Scenario
     std::function<void (Session&)> setUp;
 };
 
+/** The usable area of a display of that height, wide enough for any window. */
+inline std::optional<juce::Rectangle<int>> displayOfHeight (int height) { return juce::Rectangle<int> (0, 0, 1920, height); }
+
 /** Every named visual state of the editor. */
 const std::vector<Scenario>& scenarios();
 
