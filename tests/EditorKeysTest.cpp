@@ -142,14 +142,7 @@ protected:
 
     static juce::Button* findButton (juce::Component& parent, const juce::String& text)
     {
-        for (auto* c : parent.getChildren())
-        {
-            if (auto* b = dynamic_cast<juce::Button*> (c); b != nullptr && b->getButtonText() == text && b->isShowing())
-                return b;
-            if (auto* found = findButton (*c, text))
-                return found;
-        }
-        return nullptr;
+        return vx::test::findDescendant<juce::Button> (parent, [&text] (juce::Button& b) { return b.getButtonText() == text && b.isShowing(); });
     }
 
     InlineAlert* question() { return InlineAlert::find (shell()); }
