@@ -194,7 +194,8 @@ TEST_F (EditorKeysTest, InsideADawTheEditorTakesNoKeysUnlessTheSettingSaysSo)
 
         open (row.wrapper);
         EXPECT_EQ (editor->takesKeys(), row.takesKeys);
-        vx::test::GeneratePresses presses (*processor->getParameterState().getParameter ("generate"));
+        // Goes before the processor does, at the end of the row.
+        auto presses = std::make_unique<vx::test::GeneratePresses> (*processor->getParameterState().getParameter ("generate"));
 
         auto* velocityTab = findButton (child ("parameters"), "Velocity");
         ASSERT_NE (velocityTab, nullptr);
@@ -208,12 +209,12 @@ TEST_F (EditorKeysTest, InsideADawTheEditorTakesNoKeysUnlessTheSettingSaysSo)
             EXPECT_EQ (window->view.hasKeyboardFocus (false), ! row.takesKeys) << focusedName();
 
             window->view.received.clear();
-            presses.presses = 0;
+            presses->presses = 0;
             const auto posted = board->getVersion();
             window->press (gKey);
             window->press (saveKey);
 
-            EXPECT_EQ (presses.presses, row.takesKeys ? 1 : 0) << "G generates only when the editor takes the keys";
+            EXPECT_EQ (presses->presses, row.takesKeys ? 1 : 0) << "G generates only when the editor takes the keys";
             EXPECT_EQ (board->getVersion() != posted, row.takesKeys) << "Ctrl+S saves (Init is refused with a toast)";
             EXPECT_EQ (window->view.received.contains (gKey), ! row.takesKeys) << "the DAW's G";
             EXPECT_EQ (window->view.received.contains (saveKey), ! row.takesKeys) << "the DAW's Ctrl+S";
@@ -223,6 +224,7 @@ TEST_F (EditorKeysTest, InsideADawTheEditorTakesNoKeysUnlessTheSettingSaysSo)
             window->view.grabKeyboardFocus();
         }
 
+        presses = nullptr;
         window = nullptr;
         editor = nullptr;
         processor = nullptr;

@@ -75,9 +75,7 @@ TEST (WindowFit, EverySizeOnTheThreeDisplaysAsNumbers)
         for (auto [fit, around] : { std::pair { inApp, appAround }, std::pair { inHost, pluginAround } })
         {
             const auto window = vx::layout::windowBounds (fit, around);
-            const auto smallestFits = fit.percent == 75 && fit.height == 550;
-            if (! smallestFits || window.getHeight() <= row.display.getHeight())
-                EXPECT_TRUE (row.display.contains (window)) << what << ": " << window.toString();
+            EXPECT_TRUE (row.display.contains (window)) << what << ": " << window.toString();
         }
     }
 

@@ -140,7 +140,12 @@ void Vorlix3AudioProcessorEditor::keepWindowOnDisplay()
     {
         const auto kept = vx::layout::keptOnDisplay (top->getBounds(), *area);
         if (kept != top->getBounds())
+        {
             top->setTopLeftPosition (kept.getPosition());
+
+            // Grown and moved at once: without a window manager, parts of it were left unpainted.
+            top->repaint();
+        }
     }
 }
 
