@@ -54,6 +54,10 @@ struct DawWindow : juce::DocumentWindow
     explicit DawWindow (juce::Component& editor) : juce::DocumentWindow ("Host", juce::Colours::black, 0)
     {
         setUsingNativeTitleBar (false);
+
+        // When the window system's focus arrives (later, whenever it does), the window hands the
+        // keys on to its view rather than keeping them.
+        setWantsKeyboardFocus (false);
         view.setSize (editor.getWidth() + 40, editor.getHeight() + 40);
         view.addAndMakeVisible (editor);
         editor.setTopLeftPosition (20, 20);
@@ -121,6 +125,10 @@ protected:
     {
         processor = keysProcessor (wrapper);
         editor.reset (dynamic_cast<Vorlix3AudioProcessorEditor*> (processor->createEditor()));
+
+        // A display that holds the whole window, whatever screen the test runs on.
+        editor->getShell().displayArea = [] { return std::optional (juce::Rectangle<int> (0, 0, 1920, 1200)); };
+        editor->getShell().applySize();
         window = std::make_unique<DawWindow> (*editor);
         ASSERT_TRUE (vx::test::runMessagesUntil ([this]
         {
@@ -339,7 +347,9 @@ TEST_F (EditorKeysTest, KeysBelongToWhatIsOpen)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name);
+        toasts->dismissAll();
         row.open();
+        ASSERT_EQ (editor->isAnythingOpen(), ! row.keysAct) << "opened as the row says";
 
         struct KeyCase { const char* name; juce::KeyPress key; };
         for (auto [keyName, key] : { KeyCase { "Space", spaceKey }, KeyCase { "Left", leftKey }, KeyCase { "Right", rightKey },
