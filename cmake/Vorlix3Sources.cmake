@@ -69,6 +69,7 @@ set(VX3_PRODUCT_SOURCES
     ui/widgets/TextButtonDifferent.cpp
     ui/widgets/ImageButtonBorder.cpp
     ui/widgets/MomentaryButton.cpp
+    ui/widgets/PopupParent.cpp
     ui/widgets/ParameterSlider.cpp
     ui/widgets/MessageThreadReaction.cpp
     ui/envelope/NodeConstrainer.cpp
@@ -92,6 +93,7 @@ set(VX3_PRODUCT_SOURCES
     ui/shell/HostDisplay.cpp
     ui/shell/TransportBar.cpp
     ui/shell/ShortcutFocus.cpp
+    ui/shell/FocusRefusal.cpp
     ui/shell/KeyShortcuts.cpp
     ui/sequence/ChordConstrainer.cpp
     ui/sequence/ChordPlacement.cpp

@@ -147,6 +147,10 @@ public:
     /** Events the swing still holds for later blocks (a renderer plays on until they are out). */
     int getNumDelayedEvents() const noexcept { return swing.getNumQueued(); }
 
+    /** Whether a plug-in format's wrapper made this instance for a host (not the Standalone app,
+        nor a program of the project's own). */
+    bool isInHost() const noexcept { return wrapperType != wrapperType_Standalone && wrapperType != wrapperType_Undefined; }
+
     /** The transport of the Standalone app; nullptr inside a plug-in host. */
     vx::StandaloneTransport* getStandaloneTransport() noexcept { return ownTransport.get(); }
 

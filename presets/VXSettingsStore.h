@@ -20,6 +20,11 @@ public:
     static constexpr const char* pluginLocationKey = "userDefinedPluginLocation";
     static constexpr const char* pluginListKey = "pluginList";
     static constexpr const char* windowSizeKey = "windowSize";
+
+    // Whether the editor answers its keyboard shortcuts; kept apart for the plug-ins in a host (off
+    // unless turned on: a DAW keeps its keys) and the Standalone app (on unless turned off).
+    static constexpr const char* keyboardShortcutsKey = "keyboardShortcuts";
+    static constexpr const char* standaloneKeyboardShortcutsKey = "standaloneKeyboardShortcuts";
     static constexpr const char* noPluginLocation = "None";
 
     /** The window sizes offered, in percent of the editor's own size. */
@@ -37,6 +42,13 @@ public:
     bool forceCollapse()         { return getUserSettings().getBoolValue (forceCollapseKey, false); }
     juce::String pluginLocation() { return getUserSettings().getValue (pluginLocationKey, noPluginLocation); }
     juce::String pluginList()    { return getUserSettings().getValue (pluginListKey, {}); }
+
+    static const char* keyboardShortcutsKeyFor (bool inHost)
+    {
+        return inHost ? keyboardShortcutsKey : standaloneKeyboardShortcutsKey;
+    }
+
+    bool keyboardShortcuts (bool inHost) { return getUserSettings().getBoolValue (keyboardShortcutsKeyFor (inHost), ! inHost); }
 
     /** The window size in percent: one of windowSizes, the default for anything else in the file. */
     int windowSize();

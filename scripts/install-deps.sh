@@ -8,7 +8,7 @@ packages=(
     libasound2-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth imagemagick lilv-utils
+    xvfb xauth imagemagick xdotool lilv-utils
     jackd2 jalv libjack-jackd2-dev mda-lv2 sox
 )
 

@@ -11,7 +11,8 @@
 namespace vx::test
 {
 /** An editor on a processor that a host plays, with the settings file back at its defaults around
-    each test and a display of the given usable height (none by default). open() makes the editor. */
+    each test and a display of the given usable height, wider than any window (none by default).
+    open() makes the editor. */
 class EditorFixture : public ::testing::Test
 {
 protected:
@@ -32,11 +33,17 @@ protected:
     {
         editor = nullptr;
         editor.reset (dynamic_cast<Vorlix3AudioProcessorEditor*> (fixture.processor.createEditor()));
-        shell().usableDisplayHeight = [displayHeight] { return displayHeight; };
+        shell().displayArea = [displayHeight]
+        {
+            return displayHeight.has_value() ? std::optional (juce::Rectangle<int> (0, 0, wideDisplay, *displayHeight)) : std::nullopt;
+        };
         shell().applySize();
     }
 
     EditorShell& shell() { return editor->getShell(); }
+
+    /** The width of a display given by its height only: wider than any window. */
+    static constexpr int wideDisplay = 4000;
 
     ProcessorFixture fixture;
     juce::SharedResourcePointer<NotificationToast> toasts;

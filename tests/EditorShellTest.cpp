@@ -77,17 +77,23 @@ TEST (EditorLayout, SectionRowsAreThoseOfTheFlexColumn)
 
 TEST (EditorLayout, HeightFollowsTheDisplayAndTheSetting)
 {
+    // At 100 % with no frame: the full height where 800 pixels fit the display's usable height.
     const std::tuple<std::optional<int>, bool, int> cases[] = {
         { std::nullopt, false, 800 },  // no display at all (headless, some hosts): never the first of none
         { std::nullopt, true, 550 },
         { 699, false, 550 },
-        { 700, false, 800 },
+        { 700, false, 550 },  // 800 pixels do not fit 700
+        { 799, false, 550 },
+        { 800, false, 800 },
         { 700, true, 550 },
         { 1050, false, 800 },
     };
 
     for (auto [display, force, height] : cases)
-        EXPECT_EQ (vx::layout::editorHeight (display, force), height) << display.value_or (-1) << (force ? " forced" : "");
+    {
+        const auto area = display.has_value() ? std::optional (Rect (0, 0, 1920, *display)) : std::nullopt;
+        EXPECT_EQ (vx::layout::fitWindow (100, force, area, {}).height, height) << display.value_or (-1) << (force ? " forced" : "");
+    }
 }
 
 TEST_F (EditorShellTest, FullHeightPlacesEveryChildAsLaidOut)

@@ -22,19 +22,6 @@ vx::Sequence loopOf (int note)
     return b.build();
 }
 
-/** Counts the presses of Generate that reach its parameter. */
-struct GeneratePresses : juce::AudioProcessorParameter::Listener
-{
-    explicit GeneratePresses (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~GeneratePresses() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float value) override { presses += value > 0.5f ? 1 : 0; }
-    void parameterGestureChanged (int, bool) override {}
-
-    juce::AudioProcessorParameter& parameter;
-    int presses = 0;
-};
-
 class KeyShortcutsTest : public ::testing::Test
 {
 protected:
@@ -98,7 +85,7 @@ TEST_F (KeyShortcutsTest, EachControlsTooltipNamesItsKey)
 TEST_F (KeyShortcutsTest, KeysRunTheirActionsExceptWhileATextFieldHasTheFocus)
 {
     auto& parameters = fixture.processor.getParameterState();
-    GeneratePresses generate (*parameters.getParameter ("generate"));
+    vx::test::GeneratePresses generate (*parameters.getParameter ("generate"));
     auto* nameField = dynamic_cast<juce::TextEditor*> (child ("saveDialog").findChildWithID ("name"));
     ASSERT_NE (nameField, nullptr);
 
@@ -160,7 +147,7 @@ TEST_F (KeyShortcutsTest, KeysRunTheirActionsExceptWhileATextFieldHasTheFocus)
 
 TEST_F (KeyShortcutsTest, HistoryKeysStopAtItsEndsAndGenerateOnlyInLoopMode)
 {
-    GeneratePresses generate (*fixture.processor.getParameterState().getParameter ("generate"));
+    vx::test::GeneratePresses generate (*fixture.processor.getParameterState().getParameter ("generate"));
     const auto last = (int) fixture.processor.getSequenceHistory().size() - 1;
 
     EXPECT_EQ (fixture.processor.getHistoryIndex(), last);

@@ -2,6 +2,8 @@
 #include "ui/look/VXImages.h"
 #include "ui/look/VXPalette.h"
 #include "ui/look/VXRectangles.h"
+#include "ui/NotificationToast.h"
+#include "ui/widgets/ModalBackground.h"
 #include "ui/widgets/MomentaryButton.h"
 #include "ui/widgets/PlaybackModeDisplay.h"
 #include "ui/widgets/PresetDropdown.h"
@@ -246,6 +248,126 @@ TEST (Widgets, MomentaryButtonClicksOnPressAndOnRelease)
     button.mouseUp (event ({}));
     EXPECT_FALSE (button.getToggleState());
     EXPECT_EQ (states, (std::vector<bool> { true, false }));
+}
+
+// The framework's own dialogs (the app's audio settings, the file chooser, alert windows) drawn
+// with this look: every text reads against what it is drawn on (WCAG's 4.5 : 1 for body text).
+TEST (LookAndFeel, TheFrameworksDialogsAreReadable)
+{
+    const auto luminance = [] (juce::Colour c)
+    {
+        const auto channel = [] (juce::uint8 v)
+        {
+            const auto x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
+    };
+    const auto contrast = [&] (juce::Colour a, juce::Colour b)
+    {
+        const auto la = luminance (a), lb = luminance (b);
+        return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+    };
+
+    VX3DigitalLookAndFeel look;
+    const auto id = [&look] (int colourId) { return look.findColour (colourId); };
+    const auto filled = look.getColours().background;  // what combo boxes and text fields are filled with
+
+    const std::tuple<const char*, juce::Colour, juce::Colour> rows[] = {
+        { "channel and file lists", id (juce::ListBox::textColourId), id (juce::ListBox::backgroundColourId) },
+        { "dialog captions", id (juce::Label::textColourId), id (juce::ResizableWindow::backgroundColourId) },
+        { "window titles", id (juce::DocumentWindow::textColourId), id (juce::ResizableWindow::backgroundColourId) },
+        { "the chooser's path", id (juce::FileBrowserComponent::currentPathBoxTextColourId), filled },
+        { "the chooser's file name", id (juce::FileBrowserComponent::filenameBoxTextColourId), filled },
+        { "files", id (juce::DirectoryContentsDisplayComponent::textColourId), id (juce::ListBox::backgroundColourId) },
+        { "the file picked", id (juce::DirectoryContentsDisplayComponent::highlightedTextColourId),
+          id (juce::DirectoryContentsDisplayComponent::highlightColourId) },
+        { "the chooser's title", id (juce::FileChooserDialogBox::titleTextColourId), id (juce::AlertWindow::backgroundColourId) },
+        { "alert texts", id (juce::AlertWindow::textColourId), id (juce::AlertWindow::backgroundColourId) },
+        { "combo box texts", id (juce::ComboBox::textColourId), filled },
+        { "text fields", id (juce::TextEditor::textColourId), filled },
+    };
+
+    for (auto [what, text, background] : rows)
+        EXPECT_GE (contrast (text, background), 4.5) << what << ": " << text.toDisplayString (true) << " on " << background.toDisplayString (true);
+
+    // The ticked box of an open output channel shows filled, unlike an unticked one.
+    juce::Component list;
+    list.setBounds (0, 0, 40, 20);
+    for (auto ticked : { true, false })
+    {
+        juce::Image image (juce::Image::ARGB, 40, 20, true);
+        juce::Graphics g (image);
+        look.drawTickBox (g, list, 5.0f, 2.5f, 15.0f, 15.0f, ticked, true, true, false);
+        EXPECT_EQ (image.getPixelAt (12, 10) == look.getColours().accent, ticked) << (ticked ? "ticked" : "unticked");
+    }
+}
+
+// The framework delivers mouse presses to disabled components: each custom handler ignores them.
+TEST (Widgets, ADisabledWidgetIgnoresPresses)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<std::unique_ptr<juce::Component> (int& acted)> make;
+    };
+
+    const Row rows[] = {
+        { "MomentaryButton", [] (int& acted)
+          {
+              auto b = std::make_unique<MomentaryButton> ("Generate");
+              b->onClick = [&acted] { ++acted; };
+              return std::unique_ptr<juce::Component> (std::move (b));
+          } },
+        { "ModalBackground", [] (int& acted)
+          {
+              auto shade = std::make_unique<ModalBackground>();
+              shade->onClick = [&acted] { ++acted; };
+              return std::unique_ptr<juce::Component> (std::move (shade));
+          } },
+        { "Toast's DISMISS", [] (int& acted)
+          {
+              struct Counting : Toast, juce::ChangeListener
+              {
+                  Counting (int& a) : Toast ("message", Toast::error), acted (a) { addChangeListener (this); }
+                  ~Counting() override { removeChangeListener (this); }
+                  void changeListenerCallback (juce::ChangeBroadcaster*) override { ++acted; }
+                  int& acted;
+              };
+              return std::unique_ptr<juce::Component> (std::make_unique<Counting> (acted));
+          } },
+    };
+
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+
+    for (const auto& row : rows)
+    {
+        for (auto enabled : { true, false })
+        {
+            int acted = 0;
+            auto widget = row.make (acted);
+            widget->setBounds (0, 0, 80, 30);
+            widget->setEnabled (enabled);
+
+            // Inside DISMISS, the toast's right-hand end.
+            const juce::Point<float> p (75.0f, 10.0f);
+            const auto event = [&] (juce::ModifierKeys mods)
+            {
+                return juce::MouseEvent (source, p, mods, 1.0f, 0, 0, 0, 0, widget.get(), widget.get(), juce::Time::getCurrentTime(),
+                                         p, juce::Time::getCurrentTime(), 1, false);
+            };
+
+            widget->mouseDown (event (juce::ModifierKeys::leftButtonModifier));
+            widget->mouseUp (event ({}));
+            if (auto* broadcaster = dynamic_cast<juce::ChangeBroadcaster*> (widget.get()))
+                broadcaster->dispatchPendingMessages();
+
+            if (enabled)
+                EXPECT_GT (acted, 0) << row.name << " acts when enabled";
+            else
+                EXPECT_EQ (acted, 0) << row.name << " acted while disabled";
+        }
+    }
 }
 
 //==============================================================================

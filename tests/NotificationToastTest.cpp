@@ -1,5 +1,7 @@
 #include "TestSupport.h"
+#include "presets/VXSettingsStore.h"
 #include "ui/NotificationToast.h"
+#include "ui/Vorlix3AudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,56 @@ TEST (SharedNotificationToast, OneOverlayServesEveryUserInTheProcess)
     EXPECT_EQ (b->getNumToasts(), 1);
     a->getToast (0)->sendSynchronousChangeMessage();
     EXPECT_EQ (b->getNumToasts(), 0);
+}
+
+// Editors of several instances share the overlay: whichever editors stay open keep showing the
+// toasts, whatever order the others close in.
+TEST (SharedNotificationToast, EveryEditorStillOpenShowsTheToastsWhenAnotherCloses)
+{
+    struct Row
+    {
+        int editors;
+        std::vector<int> closeOrder;  // after each close, the latest editor opened of those still open shows them
+    };
+
+    const Row rows[] = { { 2, { 1 } }, { 2, { 0 } }, { 3, { 2, 1 } }, { 3, { 1, 2 } }, { 3, { 0, 2 } } };
+    juce::SharedResourcePointer<NotificationToast> overlay;
+
+    for (const auto& row : rows)
+    {
+        std::vector<std::unique_ptr<vx::test::ProcessorFixture>> instances;
+        std::vector<std::unique_ptr<Vorlix3AudioProcessorEditor>> editors;
+        for (int i = 0; i < row.editors; ++i)
+        {
+            instances.push_back (std::make_unique<vx::test::ProcessorFixture>());
+            editors.emplace_back (dynamic_cast<Vorlix3AudioProcessorEditor*> (instances.back()->processor.createEditor()));
+        }
+
+        juce::String closed;
+        for (auto index : row.closeOrder)
+        {
+            closed << index << " ";
+            editors[(size_t) index] = nullptr;
+            overlay->showError ("after closing " + closed);
+
+            const auto holder = std::find_if (editors.rbegin(), editors.rend(), [] (auto& e) { return e != nullptr; });
+            ASSERT_NE (holder, editors.rend());
+            auto& shell = (*holder)->getShell();
+            const auto what = juce::String (row.editors) + " editors, closed " + closed;
+
+            EXPECT_EQ (overlay->getParentComponent(), &shell) << what;
+            EXPECT_EQ (shell.getIndexOfChildComponent (&overlay.get()), shell.getNumChildComponents() - 1) << what << ": on top";
+            EXPECT_EQ (overlay->getBounds(), shell.getLocalBounds()) << what;
+            EXPECT_TRUE (overlay->isVisible()) << what;
+            EXPECT_TRUE (overlay->getToast (overlay->getNumToasts() - 1)->isVisible()) << what;
+            overlay->dismissAll();
+        }
+
+        editors.clear();
+        EXPECT_EQ (overlay->getParentComponent(), nullptr) << "with every editor closed";
+    }
+
+    vx::SettingsStore::userFile().deleteFile();
 }
 
 TEST_F (NotificationToastTest, AsManyAsFitAreShownAndTheNewestCanAlwaysBeDismissed)

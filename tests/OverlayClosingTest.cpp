@@ -13,7 +13,7 @@ protected:
     {
         OverlayFixture::SetUp();
         editor.reset (dynamic_cast<Vorlix3AudioProcessorEditor*> (processor.createEditor()));
-        shell().usableDisplayHeight = [] { return std::optional<int>(); };
+        shell().displayArea = [] { return std::optional<juce::Rectangle<int>>(); };
         shell().applySize();
     }
 

@@ -160,6 +160,38 @@ TEST_F (SequenceSectionTest, OutsideLoopModeTheButtonsAreDisabledAndTheSlotsLock
     EXPECT_FALSE (section.getClip (3).isEnabled()) << "an empty slot";
 }
 
+// The framework delivers mouse presses to disabled components: the greyed Generate button, pressed
+// and released by the mouse outside Loop mode, neither replaces the loop nor adds to the history.
+TEST_F (SequenceSectionTest, TheGreyedGenerateButtonPressedByTheMouseChangesNothing)
+{
+    processor.setCurrentSequence (loopOf ({ 60 }), true);
+    vx::test::GeneratePresses presses (*processor.getParameterState().getParameter ("generate"));
+    auto& generate = child ("generate");
+
+    struct Row { int mode; bool generates; };
+    const Row rows[] = { { Vorlix3AudioProcessor::modeFreestyle, false }, { Vorlix3AudioProcessor::modeTrigger, false },
+                         { Vorlix3AudioProcessor::modeOff, false }, { Vorlix3AudioProcessor::modeLoop, true } };
+
+    for (auto [mode, generates] : rows)
+    {
+        playInMode (mode);
+        ASSERT_EQ (generate.isEnabled(), generates) << "mode " << mode;
+        presses.presses = 0;
+        const auto entries = processor.getSequenceHistory().size();
+        const auto before = currentText();
+
+        generate.mouseDown (vx::test::mouseEventOn (generate, juce::ModifierKeys::leftButtonModifier));
+        generate.mouseUp (vx::test::mouseEventOn (generate, {}));
+        EXPECT_FALSE (dynamic_cast<juce::Button&> (generate).getToggleState()) << "mode " << mode;
+
+        const auto grew = vx::test::runMessagesUntil ([&] { return processor.getSequenceHistory().size() > entries; }, 1500);
+        EXPECT_EQ (presses.presses, generates ? 1 : 0) << "mode " << mode;
+        EXPECT_EQ (grew, generates) << "mode " << mode;
+        if (! generates)
+            EXPECT_EQ (currentText(), before) << "mode " << mode;
+    }
+}
+
 TEST_F (SequenceSectionTest, ALockedSlotRefusesPressesAndDrops)
 {
     auto& slot = section.getClip (2);

@@ -90,6 +90,33 @@ struct DefaultsProcessorFixture : private ScopedFactoryPresetsHidden
     TestHost host { processor, 48000.0, 512 };
 };
 
+/** The first component of a type below a root (depth first) that matches; nullptr when none does. */
+template <typename Type>
+Type* findDescendant (juce::Component& root, const std::function<bool (Type&)>& matches = nullptr)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* found = dynamic_cast<Type*> (child); found != nullptr && (matches == nullptr || matches (*found)))
+            return found;
+        if (auto* found = findDescendant<Type> (*child, matches))
+            return found;
+    }
+    return nullptr;
+}
+
+/** Counts the presses of Generate that reach its parameter. */
+struct GeneratePresses : juce::AudioProcessorParameter::Listener
+{
+    explicit GeneratePresses (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~GeneratePresses() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float value) override { presses += value > 0.5f ? 1 : 0; }
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::AudioProcessorParameter& parameter;
+    int presses = 0;
+};
+
 /** Events of a list that are MIDI note-ons, note-offs, controllers and so on, for short assertions. */
 std::vector<EmittedEvent> noteOffsIn (const std::vector<EmittedEvent>&);
 std::vector<EmittedEvent> noteOnsIn (const std::vector<EmittedEvent>&);

@@ -37,18 +37,7 @@ juce::String savedState (Vorlix3AudioProcessor& processor)
     return juce::String (std::regex_replace (text, counter, "$1\""));
 }
 
-template <typename Type>
-Type* findDescendant (juce::Component& root, const std::function<bool (Type&)>& matches = nullptr)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (auto* found = dynamic_cast<Type*> (child); found != nullptr && (matches == nullptr || matches (*found)))
-            return found;
-        if (auto* found = findDescendant<Type> (*child, matches))
-            return found;
-    }
-    return nullptr;
-}
+using vx::test::findDescendant;
 
 juce::File midiFileWith (int note, const juce::String& name)
 {

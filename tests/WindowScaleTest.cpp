@@ -6,7 +6,11 @@
 #include "ui/Vorlix3AudioProcessorEditor.h"
 #include "ui/look/VXImages.h"
 #include "ui/shell/EditorLayout.h"
+#include "MidiTestFiles.h"
+#include "platform/VXAppPaths.h"
+#include "ui/overlays/InlineAlert.h"
 #include "ui/widgets/IconButton.h"
+#include "ui/widgets/ParameterSlider.h"
 
 #include <gtest/gtest.h>
 
@@ -164,9 +168,11 @@ TEST_F (WindowScaleTest, TheHostsScaleFactorComesOnTopOfTheChoice)
 
 TEST_F (WindowScaleTest, ADisplayTooLowForTheScaledFullHeightCollapses)
 {
+    // The scaled window itself must fit: 800 at 150 % is 1200, too high for 1100.
     struct Case { int percent, display, height; };
     const Case cases[] = {
-        { 100, 1000, 800 }, { 150, 1000, 550 }, { 150, 1100, 800 }, { 75, 600, 800 }, { 75, 520, 550 }, { 200, 1500, 800 },
+        { 100, 1000, 800 }, { 150, 1000, 550 }, { 150, 1100, 550 }, { 150, 1200, 800 }, { 75, 600, 800 }, { 75, 520, 550 },
+        { 200, 1500, 550 }, { 200, 1600, 800 },
     };
 
     for (auto [percent, display, height] : cases)
@@ -174,6 +180,7 @@ TEST_F (WindowScaleTest, ADisplayTooLowForTheScaledFullHeightCollapses)
         setSetting (vx::SettingsStore::windowSizeKey, percent);
         open (display);
         EXPECT_EQ (shell().getHeight(), height) << percent << " % on a display " << display << " high";
+        EXPECT_FLOAT_EQ (editor->getWindowScale(), (float) percent / 100.0f) << percent << " % on a display " << display << " high";
     }
 }
 
@@ -223,4 +230,55 @@ TEST_F (WindowScaleTest, TheDrawersPicturesAreMadeAtTheScaleTheWindowPaintsThemA
         EXPECT_EQ (drawer.getGridImage().getHeight(), juce::roundToInt ((float) drawer.getHeight() * scale)) << percent;
         EXPECT_EQ (drawer.getNotesImage().getWidth(), juce::roundToInt ((float) (drawer.getWidth() - 4) * scale)) << percent;
     }
+}
+
+// Pop-ups are drawn at the window size, as everything else: a slider's value bubble, the chord
+// track's bubble and "Manual Not Found" live in the scaled content, not on the unscaled window.
+TEST_F (WindowScaleTest, PopupsAreDrawnAtTheWindowSize)
+{
+    // The manual is missing, as after a broken install; one the build made is put back afterwards.
+    const auto manual = vx::AppPaths::manualFile();
+    const auto aside = manual.getSiblingFile ("manual-put-aside.html");
+    const auto hadManual = manual.existsAsFile() && manual.moveFileTo (aside);
+    ASSERT_FALSE (manual.existsAsFile());
+
+    for (auto percent : { 100, 150 })
+    {
+        setSetting (vx::SettingsStore::windowSizeKey, percent);
+        open();
+        const auto scale = (float) percent / 100.0f;
+        const auto row = juce::String (percent) + " %";
+        const auto scaleOf = [] (juce::Component* c) { return juce::Component::getApproximateScaleFactorForComponent (c); };
+
+        auto* slider = vx::test::findDescendant<ParameterSlider> (shell());
+        ASSERT_NE (slider, nullptr);
+        slider->mouseDown (vx::test::mouseEventOn (*slider, juce::ModifierKeys::leftButtonModifier));
+        auto* valueBubble = slider->getCurrentPopupDisplay();
+        ASSERT_NE (valueBubble, nullptr) << row;
+        EXPECT_EQ (valueBubble->getParentComponent(), &editor->getContent()) << row;
+        EXPECT_NEAR (scaleOf (valueBubble), scale, 0.001f) << row << ": the value bubble";
+        slider->mouseUp (vx::test::mouseEventOn (*slider, {}));
+
+        auto& track = dynamic_cast<SequenceSection&> (*shell().findChildWithID ("sequence")).getChordTrack();
+        auto* chord = track.getMarker (0);
+        ASSERT_NE (chord, nullptr);
+        chord->mouseEnter (vx::test::mouseEventOn (*chord, {}));
+        ASSERT_NE (chord->getBubble(), nullptr) << row;
+        EXPECT_NEAR (scaleOf (const_cast<juce::BubbleMessageComponent*> (chord->getBubble())), scale, 0.001f) << row << ": the chord bubble";
+
+        auto& menuButton = dynamic_cast<juce::Button&> (*sideMenu().findChildWithID ("openManual"));
+        sideMenu().setVisible (true);
+        menuButton.triggerClick();
+        vx::test::runPendingMessages();
+        auto* alert = InlineAlert::find (editor->getContent());
+        ASSERT_NE (alert, nullptr) << row << ": \"Manual Not Found\" over the editor's content";
+        EXPECT_EQ (alert->getTitle(), "Manual Not Found");
+        EXPECT_NEAR (scaleOf (alert), scale, 0.001f) << row << ": the alert";
+        alert->press ("OK");
+        vx::test::runMessagesUntil ([this] { return InlineAlert::find (editor->getContent()) == nullptr; });
+    }
+
+    editor = nullptr;
+    if (hadManual)
+        aside.moveFileTo (manual);
 }

@@ -48,7 +48,7 @@ void Toast::setCount (int newCount)
 void Toast::mouseDown (const juce::MouseEvent& e)
 {
     // Asynchronous: the overlay deletes this toast when it hears of it.
-    if (e.x > getWidth() - dismissWidth)
+    if (isEnabled() && e.x > getWidth() - dismissWidth)
         sendChangeMessage();
 }
 
@@ -90,6 +90,34 @@ void NotificationToast::dismissAll()
 {
     board->dismissAll();
     followBoard();
+}
+
+void NotificationToast::attachTo (juce::Component& host)
+{
+    hosts.removeFirstMatchingValue (&host);
+    hosts.add (&host);
+    host.addChildComponent (this);
+    setBounds (host.getLocalBounds());
+    setVisible (! toasts.isEmpty());
+}
+
+void NotificationToast::detachFrom (juce::Component& host)
+{
+    hosts.removeFirstMatchingValue (&host);
+
+    if (getParentComponent() != &host)
+        return;
+
+    host.removeChildComponent (this);
+
+    if (! hosts.isEmpty())
+        attachTo (*hosts.getLast());
+}
+
+void NotificationToast::hostResized (juce::Component& host)
+{
+    if (getParentComponent() == &host)
+        setBounds (host.getLocalBounds());
 }
 
 void NotificationToast::timerCallback()

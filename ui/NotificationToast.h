@@ -90,6 +90,15 @@ public:
     /** Takes every toast away and hides the overlay. */
     void dismissAll();
 
+    /** Shows the overlay over a host (an editor's content), covering it as its topmost child. The
+        host attached last has it; when it detaches, the overlay goes back to the latest of those
+        still attached, so every open editor keeps showing toasts. */
+    void attachTo (juce::Component& host);
+    void detachFrom (juce::Component& host);
+
+    /** Covers the host again after it changed size; nothing when another host has the overlay. */
+    void hostResized (juce::Component& host);
+
     void paint (juce::Graphics&) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -102,6 +111,7 @@ private:
     juce::SharedResourcePointer<vx::ToastBoard> board;
     juce::uint32 shownVersion = 0;
     juce::OwnedArray<Toast> toasts;
+    juce::Array<juce::Component*> hosts;  // in the order they attached
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NotificationToast)
 };

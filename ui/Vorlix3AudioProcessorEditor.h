@@ -2,6 +2,7 @@
 
 #include "ui/look/VXDefaultLookAndFeel.h"
 #include "ui/shell/EditorShell.h"
+#include "ui/shell/FocusRefusal.h"
 #include "ui/shell/KeyShortcuts.h"
 #include "ui/shell/ShortcutFocus.h"
 #include "ui/shell/TransportBar.h"
@@ -14,7 +15,13 @@ class Vorlix3AudioProcessor;
     content is 800 wide and 800 or 550 high (plus the transport bar in the app), drawn at the
     window size the user chose (75 ... 200 %): the content is scaled as a whole, so text and drawing
     are made at the scale rather than stretched. A host's own scale factor (setScaleFactor) comes on
-    top of it. The editor answers the keyboard shortcuts of KeyShortcuts. */
+    top of it. The window size and height are chosen so that the window fits the display it is on.
+
+    The editor answers the keyboard shortcuts of KeyShortcuts when the setting "Keyboard Shortcuts"
+    is on (by default in the Standalone app): it then keeps the keyboard focus wherever in the window
+    the user clicked. Off (by default in the plug-ins), nothing in it takes the keyboard focus but a
+    text field being typed into, so the keys stay with the DAW. While an overlay, a question or a
+    menu is open, the keys belong to it and no shortcut acts. */
 class Vorlix3AudioProcessorEditor : public juce::AudioProcessorEditor,
                                     private juce::ComponentListener
 {
@@ -38,10 +45,21 @@ public:
 
     const vx::KeyShortcuts& getShortcuts() const noexcept { return shortcuts; }
 
+    /** Whether the editor answers its shortcuts and takes the keyboard focus (the setting). */
+    bool takesKeys() const noexcept { return shortcutFocus != nullptr; }
+
+    /** Whether something open owns the keys: an overlay, or a question or menu of this window. */
+    bool isAnythingOpen() const;
+
+    void parentHierarchyChanged() override;
+
 private:
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
     void fitToShell();
+    void keepWindowOnDisplay();
+    vx::layout::WindowSurroundings surroundings();
     void bindShortcuts();
+    void applyKeyboardSetting();
 
     Vorlix3AudioProcessor& processor;
     juce::SharedResourcePointer<vx::DefaultLookAndFeel> defaultLook;  // before every child
@@ -50,7 +68,9 @@ private:
     std::unique_ptr<TransportBar> transportBar;
     std::unique_ptr<ShortcutFocus> shortcutFocus;
     std::unique_ptr<EditorShell> shell;
+    std::unique_ptr<FocusRefusal> focusRefusal;
     vx::KeyShortcuts shortcuts;
+    const bool standalone;
     float windowScale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vorlix3AudioProcessorEditor)

@@ -113,7 +113,7 @@ std::vector<Scenario> sequenceScenarios()
         { "sequence-clips", "800 x 550: clip slots 1, 2, 5 and 8 filled, the others empty and disabled",
           [] (Session& s)
           {
-              s.shell().usableDisplayHeight = [] { return std::optional<int> (600); };
+              s.shell().displayArea = [] { return displayOfHeight (600); };
               s.shell().applySize();
               fillClips (s, { 1, 2, 5, 8 });
           } },

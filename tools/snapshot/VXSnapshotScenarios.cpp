@@ -1,4 +1,5 @@
 #include "VXSnapshotScenarios.h"
+#include "VXDialogScenarios.h"
 #include "VXOverlayScenarios.h"
 #include "host/VXMessagePump.h"
 #include "host/VXTestInstrument.h"
@@ -44,7 +45,7 @@ Session::Session()
     editor.reset (dynamic_cast<Vorlix3AudioProcessorEditor*> (processor.createEditor()));
     jassert (editor != nullptr);
 
-    shell().usableDisplayHeight = [] { return std::optional<int>(); };
+    shell().displayArea = [] { return std::optional<juce::Rectangle<int>>(); };
     shell().applySize();
     settle();
 }
@@ -52,6 +53,7 @@ Session::Session()
 Session::~Session()
 {
     juce::SharedResourcePointer<NotificationToast>()->dismissAll();
+    subject = nullptr;
     editor = nullptr;
 
     // A scenario may have changed a setting (the window size); the next one starts from none.
@@ -66,7 +68,8 @@ void Session::settle (int milliseconds)
 
 juce::Image Session::snapshot()
 {
-    return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    auto& shown = subject != nullptr ? *subject : static_cast<juce::Component&> (*editor);
+    return shown.createComponentSnapshot (shown.getLocalBounds(), true, 1.0f);
 }
 
 juce::Component& Session::child (const juce::String& id)
@@ -87,6 +90,18 @@ void Session::click (const juce::String& id)
 namespace
 {
 SelectorSelector& parametersPanel (Session& s) { return dynamic_cast<SelectorSelector&> (s.child ("parameters")); }
+
+juce::Slider* findSlider (juce::Component& parent, const juce::String& id)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* slider = dynamic_cast<juce::Slider*> (child); slider != nullptr && child->getComponentID() == id)
+            return slider;
+        if (auto* found = findSlider (*child, id))
+            return found;
+    }
+    return nullptr;
+}
 
 void setParameter (Session& s, const juce::String& id, float value)
 {
@@ -135,6 +150,14 @@ void setWindowSize (Session& s, int percent)
     s.settle();
 }
 
+/** A mouse event at the middle of a component, as a press or a hover brings it. */
+juce::MouseEvent mouseAt (juce::Component& c, juce::ModifierKeys mods)
+{
+    const auto p = c.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 1.0f, 0, 0, 0, 0, &c, &c, now, p, now, 1, false);
+}
+
 /** The in-process test instrument loaded and ready, with the loop played into it for a while. */
 void playInstrument (Session& s)
 {
@@ -159,13 +182,13 @@ const std::vector<Scenario>& scenarios()
         { "collapsed", "800 x 550 on a small display: Sequence open, Parameters closed",
           [] (Session& s)
           {
-              s.shell().usableDisplayHeight = [] { return std::optional<int> (600); };
+              s.shell().displayArea = [] { return displayOfHeight (600); };
               s.shell().applySize();
           } },
         { "collapsed-parameters", "800 x 550 after the Parameters arrow: Parameters open, Sequence closed",
           [] (Session& s)
           {
-              s.shell().usableDisplayHeight = [] { return std::optional<int> (600); };
+              s.shell().displayArea = [] { return displayOfHeight (600); };
               s.shell().applySize();
               s.click ("parametersToggle");
           } },
@@ -255,9 +278,29 @@ const std::vector<Scenario>& scenarios()
         { "scaled-150-sequence", "Window Size 150 % at the small height, 1200 x 825: the loop in the drawer, the arrows and the cog",
           [] (Session& s)
           {
-              s.shell().usableDisplayHeight = [] { return std::optional<int> (900); };
+              s.shell().displayArea = [] { return displayOfHeight (900); };
               setWindowSize (s, 150);
           } },
+        { "scaled-150-value-bubble", "Window Size 150 %: an octave weight pressed, its value bubble drawn at the size",
+          [] (Session& s)
+          {
+              setWindowSize (s, 150);
+              showParameters (s, SelectorSelector::octaveTab);
+              if (auto* slider = findSlider (parametersPanel (s), "o.4"))
+                  slider->mouseDown (mouseAt (*slider, juce::ModifierKeys::leftButtonModifier));
+          } },
+        { "scaled-150-chord-bubble", "Window Size 150 %: the mouse on the first chord's marker, its bubble drawn at the size",
+          [] (Session& s)
+          {
+              setWindowSize (s, 150);
+              auto& track = dynamic_cast<SequenceSection&> (s.child ("sequence")).getChordTrack();
+              if (auto* marker = track.getMarker (0))
+                  marker->mouseEnter (mouseAt (*marker, {}));
+          } },
+        { "dialog-audio-settings", "the app's Audio/MIDI Settings drawn with the editor's look: a device of two outputs, the first on",
+          dialogs::audioSettings },
+        { "dialog-export-midi", "the Export MIDI file chooser drawn with the editor's look: two files, a name typed",
+          dialogs::exportChooser },
     };
     static const auto withSequence = [] (std::vector<Scenario> list)
     {

@@ -20,6 +20,7 @@ public:
     /** Runs queued messages and timers for a while, so listeners and 33 ms timers have caught up. */
     void settle (int milliseconds = 120);
 
+    /** The editor, or the subject when a scenario set one. */
     juce::Image snapshot();
 
     EditorShell& shell() { return editor->getShell(); }
@@ -33,6 +34,9 @@ public:
     Vorlix3AudioProcessor processor;
     test::TestHost host { processor, 48000.0, 512 };
     std::unique_ptr<Vorlix3AudioProcessorEditor> editor;
+
+    /** What the picture shows instead of the editor (a dialog drawn with the editor's look). */
+    std::unique_ptr<juce::Component> subject;
 };
 
 struct Scenario
@@ -40,6 +44,9 @@ struct Scenario
     juce::String name, description;
     std::function<void (Session&)> setUp;
 };
+
+/** The usable area of a display of that height, wide enough for any window. */
+inline std::optional<juce::Rectangle<int>> displayOfHeight (int height) { return juce::Rectangle<int> (0, 0, 1920, height); }
 
 /** Every named visual state of the editor. */
 const std::vector<Scenario>& scenarios();

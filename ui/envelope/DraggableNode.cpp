@@ -52,6 +52,10 @@ void DraggableNode::mouseDown (const juce::MouseEvent& e)
 {
     dragging = false;
 
+    // Dragging and the menu start here only: a disabled node ignores the press.
+    if (! isEnabled())
+        return;
+
     if (e.mods.isPopupMenu())
     {
         // The menu is asynchronous: the square may be gone when an item is chosen.

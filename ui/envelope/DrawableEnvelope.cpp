@@ -228,6 +228,10 @@ void DrawableEnvelope::mouseDown (const juce::MouseEvent& e)
 {
     sliding = slid = false;
 
+    // Sliding and the menu start here only: a disabled envelope ignores the press.
+    if (! isEnabled())
+        return;
+
     if (e.mods.isPopupMenu())
     {
         // Everything the chosen item needs is taken now: the menu answers later.

@@ -49,7 +49,58 @@ VX3DigitalLookAndFeel::VX3DigitalLookAndFeel()
 
     setColour (juce::TextEditor::highlightedTextColourId, colours.background);
 
+    setDialogColours();
     juce::Typeface::clearTypefaceCache();
+}
+
+void VX3DigitalLookAndFeel::setDialogColours()
+{
+    // The framework's own windows drawn with this look (the app's audio settings, the file chooser,
+    // alert windows): light text on the dark palette, where the framework's defaults would put
+    // black text on the dark fills of this look.
+    const auto white = vx::palette::text;
+
+    for (auto [id, colour] : std::initializer_list<std::pair<int, juce::Colour>> {
+             { juce::ResizableWindow::backgroundColourId, colours.background },
+             { juce::DocumentWindow::textColourId, white },
+             { juce::AlertWindow::backgroundColourId, colours.background },
+             { juce::AlertWindow::textColourId, white },
+             { juce::AlertWindow::outlineColourId, colours.raised },
+             { juce::ListBox::textColourId, white },
+             { juce::ListBox::outlineColourId, colours.raised },
+             { juce::ComboBox::backgroundColourId, colours.background },
+             { juce::ComboBox::arrowColourId, white },
+             { juce::ComboBox::outlineColourId, colours.raised },
+             { juce::GroupComponent::textColourId, white },
+             { juce::GroupComponent::outlineColourId, colours.raised },
+             { juce::FileChooserDialogBox::titleTextColourId, white },
+             { juce::FileBrowserComponent::currentPathBoxBackgroundColourId, colours.background },
+             { juce::FileBrowserComponent::currentPathBoxTextColourId, white },
+             { juce::FileBrowserComponent::currentPathBoxArrowColourId, white },
+             { juce::FileBrowserComponent::filenameBoxBackgroundColourId, colours.background },
+             { juce::FileBrowserComponent::filenameBoxTextColourId, white },
+             { juce::DirectoryContentsDisplayComponent::textColourId, white },
+             { juce::DirectoryContentsDisplayComponent::highlightColourId, colours.raised },
+             { juce::DirectoryContentsDisplayComponent::highlightedTextColourId, white },
+             { juce::TreeView::backgroundColourId, colours.sunken },
+             { juce::TreeView::linesColourId, white } })
+        setColour (id, colour);
+}
+
+juce::Button* VX3DigitalLookAndFeel::createFileBrowserGoUpButton()
+{
+    // The framework's arrow is black at 40 %, unseen on the dark dialog. The caller owns the button.
+    auto* button = new juce::DrawableButton ("up", juce::DrawableButton::ImageOnButtonBackground);
+
+    juce::Path arrow;
+    arrow.addArrow ({ 50.0f, 100.0f, 50.0f, 0.0f }, 40.0f, 100.0f, 50.0f);
+
+    juce::DrawablePath image;
+    image.setFill (vx::palette::text);
+    image.setPath (arrow);
+
+    button->setImages (&image);
+    return button;
 }
 
 VX3DigitalLookAndFeel::Colours VX3DigitalLookAndFeel::coloursOf (juce::Component& component)

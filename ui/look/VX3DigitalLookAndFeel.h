@@ -51,11 +51,15 @@ public:
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
     juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 
+    juce::Button* createFileBrowserGoUpButton() override;
+
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
 private:
+    void setDialogColours();
+
     juce::SharedResourcePointer<vx::Fonts> fonts;
     Colours colours;
 

@@ -176,6 +176,6 @@ bool SavePresetModal::keyPressed (const juce::KeyPress& key)
 void SavePresetModal::mouseDown (const juce::MouseEvent& event)
 {
     // A click on the dimmed editor beside the box cancels.
-    if (! box.contains (event.getPosition()))
+    if (isEnabled() && ! box.contains (event.getPosition()))
         close();
 }

@@ -3,11 +3,12 @@
 #include "ui/look/VXPalette.h"
 #include "ui/look/VXRectangles.h"
 #include "ui/overlays/InlineAlert.h"
+#include "ui/widgets/PopupParent.h"
 
 namespace
 {
 constexpr int margin = 22, rowHeight = 27, buttonGap = 4;
-constexpr int windowSizeY = 140;
+constexpr int windowSizeY = 140, keyboardShortcutsY = 176;
 constexpr int undoY = 60, redoY = 92;
 constexpr int statusY = 284, buttonRowY = 350, smallModeY = 404, tooltipsY = 424, manualY = 450, errorLogY = 480;
 constexpr int lineThickness = 2;
@@ -31,6 +32,8 @@ SideMenuModal::SideMenuModal (Services s) : services (std::move (s))
         { &scanButton, "scan", "Rescans the plugin folder(s), looking for instruments" },
         { &smallMode, "forceCollapse", "Forces the GUI to show in the small mode with collapsable sections." },
         { &tooltips, "showTooltips", "Show or hide the tooltips. Hover over any part of the Vorlix interface to get help on that particular object." },
+        { &keyboardShortcuts, "keyboardShortcuts", "Lets the window answer its keys (Space, G, Left, Right, Ctrl+S, Ctrl+Z ...) after a click in it. "
+                                                   "Off, the keys stay with the DAW (the window takes them only while you type into a field)." },
         { &manualButton, "openManual", "Opens the manual for Vorlix 3." },
         { &errorLogButton, "showErrorLog", "Shows the location of the error log in your file system." },
         { &undoButton, "undo", "Undoes the last edit (Ctrl+Z)." },
@@ -71,7 +74,8 @@ SideMenuModal::~SideMenuModal()
         services.undoHistory->removeChangeListener (this);
 
     for (auto* button : std::initializer_list<juce::Button*> { &setButton, &removeButton, &scanButton, &smallMode, &tooltips,
-                                                               &manualButton, &errorLogButton, &undoButton, &redoButton })
+                                                               &keyboardShortcuts, &manualButton, &errorLogButton, &undoButton,
+                                                               &redoButton })
         button->removeListener (this);
 }
 
@@ -81,6 +85,7 @@ void SideMenuModal::refresh()
     customFolder = settings.pluginLocation();
     smallMode.setToggleState (settings.forceCollapse(), juce::dontSendNotification);
     tooltips.setToggleState (settings.showTooltips(), juce::dontSendNotification);
+    keyboardShortcuts.setToggleState (settings.keyboardShortcuts (services.inHost), juce::dontSendNotification);
     windowSize.setSelectedId (settings.windowSize(), juce::dontSendNotification);
     scanStatus.setText (services.scan.getStatus(), juce::dontSendNotification);
     updateButtons();
@@ -129,9 +134,11 @@ void SideMenuModal::buttonClicked (juce::Button* button)
 
         updateUndoButtons();
     }
-    else if (button == &smallMode || button == &tooltips)
+    else if (button == &smallMode || button == &tooltips || button == &keyboardShortcuts)
     {
-        const auto* key = button == &smallMode ? vx::SettingsStore::forceCollapseKey : vx::SettingsStore::showTooltipsKey;
+        const auto* key = button == &smallMode   ? vx::SettingsStore::forceCollapseKey
+                          : button == &tooltips ? vx::SettingsStore::showTooltipsKey
+                                                : vx::SettingsStore::keyboardShortcutsKeyFor (services.inHost);
         services.settings.setAndSave (key, button->getToggleState());
         sendChangeMessage();
     }
@@ -203,8 +210,7 @@ void SideMenuModal::openManual()
 
     if (! manual.existsAsFile())
     {
-        auto& over = *getTopLevelComponent();
-        InlineAlert::show (over, "Manual Not Found",
+        InlineAlert::show (vx::popups::parentFor (*this), "Manual Not Found",
                                "Sorry, we can't find the manual at " + manual.getFullPathName() + ". Please reinstall the plugin.",
                                { "OK" });
         return;
@@ -272,6 +278,7 @@ void SideMenuModal::resized()
     const auto sizeRow = vx::splitColumnsEvenly (row (windowSizeY), 2);
     windowSizeCaption.setBounds (sizeRow[0].withTrimmedRight (buttonGap));
     windowSize.setBounds (sizeRow[1].withTrimmedLeft (buttonGap));
+    keyboardShortcuts.setBounds (row (keyboardShortcutsY));
 
     undoButton.setBounds (row (undoY));
     redoButton.setBounds (row (redoY));

@@ -9,10 +9,10 @@
 #include <functional>
 
 /** The settings menu the cog opens down the editor's right side: Undo and Redo naming the edit
-    they would undo or redo (disabled when there is none), the display settings and the window
-    size (each saved at once, with a change message so the editor applies them), the custom
-    plug-in folder with Set,
-    Remove and Scan and the scan's progress, the manual and the error log's folder.
+    they would undo or redo (disabled when there is none), the display settings, the window size
+    and whether the window answers its keyboard shortcuts (each saved at once, with a change
+    message so the editor applies them), the custom plug-in folder with Set, Remove and Scan and
+    the scan's progress, the manual and the error log's folder.
 
     The scan belongs to the processor: the menu starts it and shows its progress, and may go while
     it runs. Set, Remove and Scan stay disabled while a scan runs; Remove only works with a folder set. */
@@ -43,6 +43,10 @@ public:
 
         /** The instance's edits, undone and redone from the menu; none: no such items work. */
         vx::UndoHistory* undoHistory = nullptr;
+
+        /** Whether the editor is a plug-in's in a host: its "Keyboard Shortcuts" are kept apart
+            from the Standalone app's. */
+        bool inHost = false;
     };
 
     static constexpr const char* chooserTitle = "Please select your custom VST directory...";
@@ -83,6 +87,7 @@ private:
     juce::Label scanStatus;
     juce::TextButton setButton { "Set" }, removeButton { "Remove" }, scanButton { "Scan" };
     juce::ToggleButton smallMode { "Force GUI Small Mode" }, tooltips { "Show Tooltips" };
+    juce::ToggleButton keyboardShortcuts { "Keyboard Shortcuts" };
     juce::TextButton manualButton { "Open Manual" }, errorLogButton { "Show Error Log" };
     juce::Label windowSizeCaption { {}, "Window Size" };
     juce::ComboBox windowSize;

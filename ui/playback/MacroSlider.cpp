@@ -67,7 +67,8 @@ juce::String MacroSlider::getTooltip()
 
 void MacroSlider::mouseDown (const juce::MouseEvent& event)
 {
-    if (! event.mods.isPopupMenu())
+    // The slider ignores presses while disabled; so does the menu.
+    if (! event.mods.isPopupMenu() || ! isEnabled())
     {
         juce::Slider::mouseDown (event);
         return;

@@ -368,7 +368,7 @@ void ChordPositioner::handleMarkerMenuResult (int itemId, int chordId)
 
 void ChordPositioner::mouseDown (const juce::MouseEvent& e)
 {
-    if (! e.mods.isPopupMenu())
+    if (! isEnabled() || ! e.mods.isPopupMenu())
         return;
 
     const auto beat = vx::chordtrack::beatOfClick (e.position.x, getWidth(), beats);

@@ -1,6 +1,7 @@
 #include "ui/sequence/DraggableChord.h"
 #include "ui/look/VXPalette.h"
 #include "ui/sequence/ChordPlacement.h"
+#include "ui/widgets/PopupParent.h"
 
 DraggableChord::DraggableChord (juce::AudioProcessorValueTreeState& state, int chordId) : parameters (state), id (chordId)
 {
@@ -61,6 +62,10 @@ void DraggableChord::mouseDown (const juce::MouseEvent& e)
 {
     dragging = false;
 
+    // Dragging and the menu start here only: a disabled marker ignores the press.
+    if (! isEnabled())
+        return;
+
     if (e.mods.isPopupMenu())
     {
         if (! isChordZero() && menuRequested != nullptr)
@@ -114,9 +119,10 @@ void DraggableChord::mouseMove (const juce::MouseEvent&)
 
 void DraggableChord::showBubble()
 {
-    // The bubble lives in the window, so it can stand outside the thin track.
-    auto* window = getTopLevelComponent();
-    if (window == nullptr || window == this)
+    // The bubble lives in the window, so it can stand outside the thin track, and is drawn at the
+    // window size.
+    auto* window = &vx::popups::parentFor (*this);
+    if (window == this)
         return;
 
     if (bubble == nullptr)

@@ -167,7 +167,7 @@ void SequenceDrawer::mouseDown (const juce::MouseEvent& e)
 {
     pressedFile = juce::File();
 
-    if (! acceptsLoops() || ! parameters.state.hasProperty ("midiClip"))
+    if (! isEnabled() || ! acceptsLoops() || ! parameters.state.hasProperty ("midiClip"))
         return;
 
     if (e.mods.isPopupMenu())

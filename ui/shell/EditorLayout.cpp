@@ -1,15 +1,61 @@
 #include "ui/shell/EditorLayout.h"
 
+#include "presets/VXSettingsStore.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <iterator>
 
 namespace vx::layout
 {
-int editorHeight (std::optional<int> usableDisplayHeight, bool forceCollapse)
+juce::Rectangle<int> editorBounds (const WindowFit& fit, int extraHeight)
 {
-    if (usableDisplayHeight.has_value() && *usableDisplayHeight < collapseThreshold)
-        return collapsedHeight;
+    // As the editor sizes itself: the whole content at the scale, rounded up so nothing is cut off.
+    const auto scale = (float) fit.percent / 100.0f;
+    return { (int) std::ceil ((float) editorWidth * scale), (int) std::ceil ((float) (fit.height + extraHeight) * scale) };
+}
 
-    return forceCollapse ? collapsedHeight : fullHeight;
+juce::Rectangle<int> windowBounds (const WindowFit& fit, const WindowSurroundings& around)
+{
+    return around.frame.addedTo (editorBounds (fit, around.extraHeight)).withZeroOrigin();
+}
+
+WindowFit fitWindow (int chosenPercent, bool forceCollapse, std::optional<juce::Rectangle<int>> usableArea,
+                     const WindowSurroundings& around)
+{
+    const WindowFit chosen { chosenPercent, forceCollapse ? collapsedHeight : fullHeight };
+    if (! usableArea.has_value())
+        return chosen;
+
+    const auto fits = [&] (const WindowFit& fit)
+    {
+        const auto window = windowBounds (fit, around);
+        return window.getWidth() <= usableArea->getWidth() && window.getHeight() <= usableArea->getHeight();
+    };
+
+    WindowFit smallest { chosenPercent, collapsedHeight };
+
+    for (auto it = std::rbegin (SettingsStore::windowSizes); it != std::rend (SettingsStore::windowSizes); ++it)
+    {
+        if (*it > chosenPercent)
+            continue;
+
+        smallest.percent = *it;
+
+        for (auto height : { chosen.height, collapsedHeight })
+            if (fits ({ *it, height }))
+                return { *it, height };
+    }
+
+    return smallest;
+}
+
+juce::Rectangle<int> keptOnDisplay (juce::Rectangle<int> window, juce::Rectangle<int> area)
+{
+    const auto x = juce::jmax (area.getX(), juce::jmin (window.getX(), area.getRight() - window.getWidth()));
+    const auto y = juce::jmax (area.getY(), juce::jmin (window.getY(), area.getBottom() - window.getHeight()));
+    return window.withPosition (x, y);
 }
 
 namespace

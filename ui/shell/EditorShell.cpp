@@ -3,7 +3,7 @@
 #include "platform/VXAppPaths.h"
 #include "platform/VXDesktopOpener.h"
 #include "ui/look/VXPalette.h"
-#include "ui/shell/EditorLayout.h"
+#include "ui/overlays/InlineAlert.h"
 #include "ui/shell/KeyShortcuts.h"
 
 namespace
@@ -21,18 +21,23 @@ void setUpLabel (juce::Label& label, const juce::String& id, const juce::String&
     label.setJustificationType (justification);
 }
 
-std::optional<int> firstDisplayHeight()
+std::optional<juce::Rectangle<int>> usableAreaOfDisplayShowing (juce::Component& c)
 {
-    const auto& displays = juce::Desktop::getInstance().getDisplays().displays;
-    if (displays.isEmpty())
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    if (displays.displays.isEmpty())
         return std::nullopt;
 
-    return displays.getReference (0).userArea.getHeight();
+    const auto* top = c.getTopLevelComponent();
+    const auto* display = top->isOnDesktop() ? displays.getDisplayForRect (top->getScreenBounds()) : displays.getPrimaryDisplay();
+    if (display == nullptr)
+        return std::nullopt;
+
+    return display->userArea;
 }
 } // namespace
 
 EditorShell::EditorShell (Vorlix3AudioProcessor& p, juce::AudioProcessorValueTreeState& state)
-    : usableDisplayHeight (firstDisplayHeight),
+    : displayArea ([this] { return usableAreaOfDisplayShowing (*this); }),
       processor (p),
       presets (p.getPresetManager()),
       parametersSection (p, state),
@@ -115,8 +120,7 @@ EditorShell::EditorShell (Vorlix3AudioProcessor& p, juce::AudioProcessorValueTre
     addAndMakeVisible (cogButton);
 
     // The shared overlay is the topmost child; it shows itself when a toast arrives.
-    addChildComponent (toasts.get());
-    toasts->setVisible (toasts->getNumToasts() > 0);
+    toasts->attachTo (*this);
 
     shade.onClick = [this] { closeOverlays(); };
     presetBrowser.onClose = [this] { closeOverlays(); };
@@ -152,7 +156,7 @@ EditorShell::~EditorShell()
                                                                &presetButton, &cogButton })
         button->removeListener (this);
 
-    removeChildComponent (&toasts.get());
+    toasts->detachFrom (*this);
 
     for (auto* child : getChildren())
         child->setLookAndFeel (nullptr);
@@ -166,24 +170,28 @@ void EditorShell::applySettings()
     tooltips->setMillisecondsBeforeTipAppears (showTooltips ? tooltipDelayMs : tooltipsOffDelayMs);
     showAnimations = settings.showAnimations();
 
-    const auto scale = (float) settings.windowSize() / 100.0f;
-    const auto scaleChanged = scale != windowScale;
-    windowScale = scale;
+    chosenWindowSize = settings.windowSize();
 
     applySize();
 
-    if (scaleChanged && onWindowScaleChanged)
-        onWindowScaleChanged();
+    if (onSettingsApplied)
+        onSettingsApplied();
 }
 
 void EditorShell::applySize()
 {
-    auto display = usableDisplayHeight ? usableDisplayHeight() : std::nullopt;
-    if (display.has_value())
-        display = (int) ((float) *display / windowScale);
+    const auto fit = vx::layout::fitWindow (chosenWindowSize, processor.getSettings().forceCollapse(),
+                                            displayArea ? displayArea() : std::nullopt,
+                                            windowSurroundings ? windowSurroundings() : vx::layout::WindowSurroundings());
 
-    const auto height = vx::layout::editorHeight (display, processor.getSettings().forceCollapse());
-    setBounds (getX(), getY(), vx::layout::editorWidth, height);
+    const auto scale = (float) fit.percent / 100.0f;
+    const auto scaleChanged = scale != windowScale;
+    windowScale = scale;
+
+    setBounds (getX(), getY(), vx::layout::editorWidth, fit.height);
+
+    if (scaleChanged && onWindowScaleChanged)
+        onWindowScaleChanged();
 }
 
 void EditorShell::resized()
@@ -204,7 +212,7 @@ void EditorShell::resized()
     presetButton.setBounds (layout::presetName);
     sideMenu.setBounds (layout::sideMenu (w, h));
     cogButton.setBounds (layout::cog (w));
-    toasts->setBounds (getLocalBounds());
+    toasts->hostResized (*this);
 
     layoutSections();
 }
@@ -331,11 +339,14 @@ void EditorShell::closeOverlays()
         saveDialog.close();
 }
 
+bool EditorShell::isOverlayOpen() const
+{
+    return presetBrowser.isVisible() || sideMenu.isVisible() || saveDialog.isVisible();
+}
+
 bool EditorShell::keyPressed (const juce::KeyPress& key)
 {
-    const auto anyOpen = presetBrowser.isVisible() || sideMenu.isVisible() || saveDialog.isVisible();
-
-    if (key == juce::KeyPress::escapeKey && anyOpen)
+    if (key == juce::KeyPress::escapeKey && isOverlayOpen())
     {
         closeOverlays();
         return true;
@@ -359,7 +370,8 @@ SideMenuModal::Services EditorShell::sideMenuServices()
              {},
              vx::AppPaths::manualFile(),
              vx::AppPaths::logFile(),
-             &processor.getUndoHistory() };
+             &processor.getUndoHistory(),
+             processor.isInHost() };
 }
 
 void EditorShell::toggleOverlay (juce::Button& opener, juce::Component& overlay,
@@ -392,6 +404,26 @@ void EditorShell::save()
     // error toast, and otherwise writes the current preset's own file.
     if (presets.saveOverCurrent() == vx::VXPresetManager2::SaveResult::needsName)
         openSaveDialog();
+}
+
+void EditorShell::saveAfterAsking()
+{
+    const auto current = presets.current();
+
+    if (current.isEmpty() || current.isFactory)
+    {
+        save();
+        return;
+    }
+
+    // A host may load another preset while the question is open: the answer saves only over the
+    // preset it was asked about.
+    InlineAlert::show (*this, "Save Preset", "Replace the user preset \"" + current.name + "\" with the current state?",
+                       { "Replace", "Cancel" }, this, [this, file = current.file] (int button)
+                       {
+                           if (button == 0 && presets.current().file == file)
+                               save();
+                       });
 }
 
 void EditorShell::sectionToggleClicked (juce::Button& clicked)

@@ -8,6 +8,7 @@
 #include "ui/playback/PlaybackSection.h"
 #include "ui/selectors/SelectorSelector.h"
 #include "ui/sequence/SequenceSection.h"
+#include "ui/shell/EditorLayout.h"
 #include "ui/shell/HostDisplay.h"
 #include "ui/widgets/IconButton.h"
 #include "ui/widgets/ModalBackground.h"
@@ -44,15 +45,20 @@ public:
     /** Reads the display settings (the window size among them), then applySize. */
     void applySettings();
 
-    /** Sets the height from the display and the "forceCollapse" setting. The display is measured
-        at the window size: a display too low for the full height at that size collapses. */
+    /** Chooses the window size and the height for the display the window is on: the chosen size
+        at the full height (the small one with "forceCollapse"), or, where that window would not fit
+        the display, the small height or a smaller size (vx::layout::fitWindow). */
     void applySize();
 
-    /** The window size from the settings, 0.75 ... 2: what the window scales this content by. */
+    /** The window size the content is shown at, 0.75 ... 2: the chosen one, or a smaller one that
+        fits the display. */
     float getWindowScale() const noexcept { return windowScale; }
 
-    /** Called when applySettings found another window size. */
+    /** Called when applySize chose another window size. */
     std::function<void()> onWindowScaleChanged;
+
+    /** Called after applySettings read the settings again. */
+    std::function<void()> onSettingsApplied;
 
     /** The section column at the current height. */
     void layoutSections();
@@ -60,20 +66,31 @@ public:
     /** The timer's work: the top bar's tempo, time signature and play indicator. */
     void updateHostDisplay();
 
-    /** Where the usable height of the first display comes from; nothing when there is no display.
-        Replaceable, so a test or a snapshot does not depend on the screen it runs on. */
-    std::function<std::optional<int>()> usableDisplayHeight;
+    /** The usable area of the display the window is on (the main display before it is on one);
+        nothing when there is no display. Replaceable, so a test or a snapshot does not depend on
+        the screen it runs on. */
+    std::function<std::optional<juce::Rectangle<int>>()> displayArea;
+
+    /** What the window adds around this content (the editor sets it); nothing by default. */
+    std::function<vx::layout::WindowSurroundings()> windowSurroundings;
 
     bool areTooltipsShown() const noexcept { return showTooltips; }
 
     /** Closes whichever overlay is open (Escape, a click on the shade). */
     void closeOverlays();
 
+    /** Whether the preset browser, the save dialog or the side menu is open. */
+    bool isOverlayOpen() const;
+
     bool keyPressed (const juce::KeyPress&) override;
 
     /** What Save and Save As do. */
     void save();
     void openSaveDialog();
+
+    /** What the Save key does: over a user preset it asks first (asynchronously, inside the
+        window); a factory preset or none is handled as Save does. */
+    void saveAfterAsking();
 
     SequenceSection& getSequenceSection() noexcept { return sequenceSection; }
 
@@ -120,6 +137,7 @@ private:
 
     vx::HostDisplay shownHost { "---", "- / -", false };
     bool showTooltips = true, showAnimations = true;
+    int chosenWindowSize = vx::SettingsStore::defaultWindowSize;
     float windowScale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorShell)

@@ -8,6 +8,6 @@ void ModalBackground::paint (juce::Graphics& g)
 
 void ModalBackground::mouseDown (const juce::MouseEvent&)
 {
-    if (onClick)
+    if (isEnabled() && onClick)
         onClick();
 }

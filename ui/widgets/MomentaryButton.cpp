@@ -1,11 +1,15 @@
 #include "ui/widgets/MomentaryButton.h"
 
+// The framework delivers presses to disabled components too: a greyed button does nothing.
 void MomentaryButton::mouseDown (const juce::MouseEvent&)
 {
-    setToggleState (true, juce::sendNotification);
+    if (isEnabled())
+        setToggleState (true, juce::sendNotification);
 }
 
 void MomentaryButton::mouseUp (const juce::MouseEvent&)
 {
-    setToggleState (false, juce::sendNotification);
+    // Released even when disabled meanwhile, so a press never stays on.
+    if (getToggleState())
+        setToggleState (false, juce::sendNotification);
 }

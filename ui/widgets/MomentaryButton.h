@@ -3,7 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** A button that is on while held: pressing switches it on, releasing switches it off, and each
-    change reaches the click listeners (so they run once on press and once on release). */
+    change reaches the click listeners (so they run once on press and once on release). A disabled
+    button ignores presses. */
 class MomentaryButton : public juce::TextButton
 {
 public:

@@ -1,4 +1,5 @@
 #include "ui/widgets/ParameterSlider.h"
+#include "ui/widgets/PopupParent.h"
 
 namespace
 {
@@ -99,7 +100,8 @@ void ParameterSlider::parentHierarchyChanged()
 {
     juce::Slider::parentHierarchyChanged();
 
-    // The value bubble lives inside the plug-in window, not on the desktop of a host.
-    auto* top = getTopLevelComponent();
-    setPopupDisplayEnabled (true, false, top != this ? top : nullptr);
+    // The value bubble lives inside the plug-in window, not on the desktop of a host, and is drawn
+    // at the window size.
+    auto& parent = vx::popups::parentFor (*this);
+    setPopupDisplayEnabled (true, false, &parent != this ? &parent : nullptr);
 }
