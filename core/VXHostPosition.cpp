@@ -8,7 +8,41 @@ bool isUsableTempo (const juce::Optional<double>& bpm) noexcept
 {
     return bpm.hasValue() && std::isfinite (*bpm) && *bpm >= 1.0;
 }
+
+// The coarsest grid a host's quarter notes are taken to be rounded to (Ardour's musical time), and a
+// little more for the floating-point error of positions summed block by block.
+constexpr double roundingQuarters = 1.0 / 1920.0 * 1.0001;
 } // namespace
+
+juce::Optional<double> HostPosition::exactQuarters (const PositionInfo& position, int numSamples) const noexcept
+{
+    const auto reported = position.getPpqPosition();
+    const auto samples = position.getTimeInSamples();
+    const auto bpm = position.getBpm();
+
+    if (! position.getIsPlaying() || ! reported.hasValue() || ! samples.hasValue() || ! isUsableTempo (bpm)
+        || sampleRate <= 0.0)
+        return {};
+
+    const auto perSample = quartersPerSample (*bpm);
+    const auto within = [&reported] (double exact) { return std::abs (*reported - exact) <= roundingQuarters; };
+
+    // JUCE's VST3 wrapper reports a sample time before the timeline's start as 0. A pre-roll block
+    // that leads up to the start (an export's, or latency compensation's) ends exactly there.
+    if (*samples == 0 && *reported < 0.0)
+    {
+        if (const auto exact = -numSamples * perSample; within (exact))
+            return exact;
+
+        return {};
+    }
+
+    // One tempo from the timeline's start: the sample time says exactly where the block starts.
+    if (const auto exact = (double) *samples * perSample; within (exact))
+        return exact;
+
+    return {};
+}
 
 juce::AudioPlayHead::PositionInfo HostPosition::continued() const noexcept
 {
@@ -74,6 +108,9 @@ juce::AudioPlayHead::PositionInfo HostPosition::update (const juce::Optional<Pos
             }
         }
     }
+
+    if (const auto exact = exactQuarters (position, numSamples))
+        position.setPpqPosition (*exact);
 
     known = position.getPpqPosition().hasValue();
     last = position;

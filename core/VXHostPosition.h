@@ -11,7 +11,13 @@ namespace vx
     the bar rather than the absolute beat, so the position may arrive without quarter notes. This
     class continues from the last position while the transport rolls, and where a host gives tempo
     and sample time but no quarter notes it derives them, re-deriving only where the host's sample
-    time jumps. A host that reports everything every block passes through unchanged.
+    time jumps.
+
+    Hosts that keep musical time on a grid round the quarter notes they report: Ardour to 1920ths of
+    a quarter note, 12.5 samples at 120 bpm and 48 kHz, by a different amount in every block. Where
+    the host's own sample time at the reported tempo lands within that rounding of the reported
+    quarters, those exact quarters are used, so a loop locked to the position plays each event at
+    the same sample however the host splits its blocks. Otherwise a report passes through unchanged.
 
     Audio thread only. */
 class HostPosition
@@ -30,6 +36,7 @@ public:
 
 private:
     PositionInfo continued() const noexcept;
+    juce::Optional<double> exactQuarters (const PositionInfo& position, int numSamples) const noexcept;
     double quartersPerSample (double bpm) const noexcept { return bpm / 60.0 / sampleRate; }
 
     double sampleRate = 44100.0;

@@ -169,7 +169,14 @@ bool LoopPlayer::process (juce::MidiBuffer& midi, int numSamples, const juce::Au
     const auto& events = current->events;
     const int count = (int) events.size();
 
-    int i = (int) (std::lower_bound (events.begin(), events.end(), start,
+    // A block holds the events from its start up to, not including, its end: an event on the
+    // boundary between two blocks plays at the first sample of the later one, so where the host
+    // splits its blocks never moves an event. Positions computed along different paths differ in
+    // their last bits, so ticks this close count as equal.
+    constexpr double sameTick = 1.0e-6;
+    const double end = start + blockTicks - sameTick;
+
+    int i = (int) (std::lower_bound (events.begin(), events.end(), start - sameTick,
                                      [] (const Event& e, double t) { return e.tick < t; }) - events.begin());
     if (i == count)
         i = 0;
@@ -188,7 +195,7 @@ bool LoopPlayer::process (juce::MidiBuffer& midi, int numSamples, const juce::Au
     else if (nextIndex >= 0 && nextIndex < count && nextIndex > i)
         i = nextIndex;
 
-    const double from = start - gap;
+    const double from = start - gap - sameTick;
 
     // Each event plays at most once per block, however short the loop.
     for (int played = 0; played < count; ++played)
@@ -205,17 +212,16 @@ bool LoopPlayer::process (juce::MidiBuffer& midi, int numSamples, const juce::Au
         }
 
         double timeInBlock;
-        if (from < e.tick + loopTicks && e.tick + loopTicks < start + blockTicks)
+        if (from < e.tick + loopTicks && e.tick + loopTicks < end)
             timeInBlock = e.tick + loopTicks;
-        else if (from <= e.tick && e.tick <= start + blockTicks)
+        else if (from <= e.tick && e.tick < end)
             timeInBlock = e.tick;
         else if (from <= e.tick - loopTicks && e.tick - loopTicks < start)
             timeInBlock = e.tick - loopTicks; // in a gap that crossed the loop's end
         else
             break;
 
-        // An event at the block's very end stays in this block, at its last sample.
-        const int offset = juce::jlimit (0, numSamples - 1, (int) (numSamples * (timeInBlock - start) / blockTicks));
+        const int offset = juce::jlimit (0, numSamples - 1, (int) (numSamples * (timeInBlock - start + sameTick) / blockTicks));
 
         if (wrapFlush)
         {

@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth imagemagick xdotool lilv-utils
     jackd2 jalv libjack-jackd2-dev mda-lv2 sox
+    ardour gdb
 )
 
 missing=()

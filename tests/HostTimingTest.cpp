@@ -387,6 +387,77 @@ TEST (HostTimingTest, AGapAcrossTheLoopEndPlaysTheLastEvent)
     rig.expectBalanced (rig.host.getEvents());
 }
 
+// A VST3 host that keeps musical time in 1920ths of a quarter note (Ardour) reports each block's
+// position rounded toward zero to that grid, 12.5 samples at 120 bpm and 48 kHz, and its exact sample
+// time, which JUCE's wrapper reports as 0 before the timeline's start. An export rolls one pre-roll
+// block up to the start, then blocks of 1024 from wherever the pre-roll left the engine's cycle, and
+// that length varies between reopenings of the same project. Every event must play at its own
+// sample, whatever the pre-roll: a tick is 25 samples here. The loop has events on the ticks where
+// the blocks of a 768-sample pre-roll begin (256, 1280 and 2304: samples 6400, 32000, 57600), one at
+// tick 0 which the pre-roll block reaches by the rounding alone, and notes of every length.
+TEST (HostTimingTest, RoundedPositionsPlayEveryEventAtItsOwnSampleWhereverBlocksSplit)
+{
+    const juce::String loop = "NOn:60:100:0|CC:20:1:256|NOff:60:470|NOn:62:90:480|NOn:64:80:1280|NOff:62:1440"
+                              "|NOff:64:2000|NOn:65:70:2304|CC:20:2:2880|NOff:65:3200|NOn:67:60:3820|NOff:67:3839";
+    constexpr double samplesPerTick = 25.0;
+    constexpr int engineBlock = 1024;
+
+    std::optional<std::vector<std::pair<juce::int64, juce::String>>> firstRun;
+
+    for (const int preRoll : { 768, 752, 1000, 500, 16 })
+    {
+        SCOPED_TRACE ("a pre-roll of " + std::to_string (preRoll) + " samples");
+        PlaybackFixture f;
+        f.host.prepare (PlaybackFixture::rate, engineBlock);
+        f.useLoop (loop, 4.0f);
+        f.host.transport.shapeReport = [] (PositionInfo& info)
+        {
+            const auto exact = *info.getPpqPosition();
+            info.setTimeInSamples (std::max ((juce::int64) 0, (juce::int64) std::llround (exact * 24000.0)));
+            info.setPpqPosition (std::trunc (exact * 1920.0) / 1920.0);
+            return true;
+        };
+        f.host.transport.setPpqPosition (-preRoll / 24000.0);
+        f.host.transport.play();
+
+        f.host.processBlock (preRoll);
+        f.host.processBlock (engineBlock - preRoll);
+        while (f.host.transport.getPpqPosition() < 16.0)
+            f.host.processBlock (engineBlock);
+        f.host.transport.stop();
+        f.host.processBlock (engineBlock);
+
+        // Where each event played, in samples from the timeline's start, over four bars and the
+        // pre-roll before them, and what it was.
+        constexpr juce::int64 fourBars = 4 * 3840 * 25;
+        std::vector<std::pair<juce::int64, juce::String>> played, fromTheStart;
+        for (const auto& e : f.host.getEvents())
+            if (const auto sample = e.sample - preRoll; sample < fourBars)
+            {
+                played.emplace_back (sample, e.message.getDescription());
+                if (sample >= 0)
+                    fromTheStart.push_back (played.back());
+            }
+
+        std::vector<juce::int64> expected;
+        for (int pass = -1; pass < 4; ++pass)
+            for (auto tick : eventTicksOf (loop))
+                if (const auto sample = (juce::int64) ((tick + pass * 3840.0) * samplesPerTick); sample >= -preRoll && sample < fourBars)
+                    expected.push_back (sample);
+
+        ASSERT_EQ (played.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ (played[i].first, expected[i]) << "event " << i << ": " << played[i].second;
+
+        if (! firstRun.has_value())
+            firstRun = fromTheStart;
+        else
+            EXPECT_EQ (fromTheStart, *firstRun) << "the same events at the same samples as after a pre-roll of 768";
+
+        PlaybackFixture::expectBalanced (f.host.getEvents());
+    }
+}
+
 //==============================================================================
 namespace
 {

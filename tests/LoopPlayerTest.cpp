@@ -115,7 +115,9 @@ TEST_F (LoopPlayerTest, AWrapInsideABlockPlaysBothEndsAtTheirOffsets)
     EXPECT_NEAR (out[1].offset, 480, 1);
 }
 
-TEST_F (LoopPlayerTest, AnEventOnABlockBoundaryPlaysOnceInTheEarlierBlock)
+// An event on the boundary between two blocks plays at its own sample: the first of the later block,
+// so that where the host splits its blocks never moves it.
+TEST_F (LoopPlayerTest, AnEventOnABlockBoundaryPlaysOnceAtTheStartOfTheLaterBlock)
 {
     // 512 samples at 120 bpm and 32768 Hz are exactly 30 ticks; an event at the end of block 2.
     host.prepare (32768.0, 512);
@@ -126,8 +128,9 @@ TEST_F (LoopPlayerTest, AnEventOnABlockBoundaryPlaysOnceInTheEarlierBlock)
     const auto& events = host.getEvents();
     ASSERT_GE (events.size(), 2u);
     EXPECT_EQ (events[1].message.getControllerValue(), 2);
-    EXPECT_EQ (events[1].block, 2);
-    EXPECT_EQ (events[1].offset, 511) << "kept inside the block, at its last sample";
+    EXPECT_EQ (events[1].block, 3);
+    EXPECT_EQ (events[1].offset, 0);
+    EXPECT_EQ (events[1].sample, 3 * 512) << "at tick 90 exactly";
     EXPECT_EQ (std::count_if (events.begin(), events.end(), [] (auto& e) { return e.message.getControllerValue() == 2; }), 1);
 }
 
@@ -275,8 +278,7 @@ TEST_F (LoopPlayerTest, ThePlayingLoopCanBeCopied)
     EXPECT_EQ (vx::sequenceToText (processor.getLoopPlayer().copyEvents()), bar);
 }
 
-// The last event of the loop, on a block boundary: played at the end of the earlier block, and not
-// again at the start of the next (where the position search finds it once more).
+// The last event of the loop, on a block boundary: played once, at the start of the later block.
 TEST_F (LoopPlayerTest, TheLoopsLastEventOnABlockBoundaryPlaysOnce)
 {
     host.prepare (32768.0, 512); // exactly 30 ticks a block at 120 bpm
